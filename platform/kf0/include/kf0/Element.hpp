@@ -1,0 +1,240 @@
+#pragma once
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <boost/uuid/uuid.hpp>
+
+#include <kf0/Hash.hpp>
+
+namespace kf::zero {
+
+namespace meta {
+class Class;
+}
+
+class Model;
+class ModelElement;
+class DataSource;
+
+// Intrusively counted base of elements and models: reference count, alive
+// flag, model link and identity.
+class ElementImpl {
+public:
+    // Marks a count whose object is being destroyed; releases seen during
+    // destruction leave it alone.
+    static constexpr long REFCOUNT_DELETING = LONG_MIN / 2;
+
+    ElementImpl(ElementImpl const&) = delete;
+    ElementImpl& operator=(ElementImpl const&) = delete;
+    virtual ~ElementImpl();
+
+    void addRef() noexcept { m_refCount.fetch_add(1, std::memory_order_relaxed); }
+    virtual void removeRef() noexcept;
+    long getRefCount() const noexcept { return m_refCount.load(std::memory_order_relaxed); }
+
+    bool isAlive() const noexcept { return m_alive; }
+    boost::uuids::uuid const& getUuid() const noexcept { return m_uuid; }
+
+protected:
+    explicit ElementImpl(boost::uuids::uuid const& uuid) noexcept : m_uuid(uuid) {}
+    void markDeleting() noexcept { m_refCount.store(REFCOUNT_DELETING, std::memory_order_relaxed); }
+
+    std::atomic<long> m_refCount{0};
+    bool m_alive = true;
+    boost::uuids::uuid m_uuid;
+};
+
+// Counted handle to an element implementation; identity is the
+// implementation's address.
+class ModelElement {
+public:
+    class Impl;
+    class Constrainables;
+
+    ModelElement() noexcept = default;
+    explicit ModelElement(Impl* impl) noexcept;
+    ModelElement(ModelElement const& other) noexcept;
+    ModelElement(ModelElement&& other) noexcept : m_impl(other.m_impl) { other.m_impl = nullptr; }
+    ModelElement& operator=(ModelElement const& other) noexcept;
+    ModelElement& operator=(ModelElement&& other) noexcept;
+    ~ModelElement();
+
+    // Raw counting; removeRef leaves the pointer as it is.
+    void addRef() const noexcept;
+    void removeRef() const noexcept;
+
+    // False for an empty handle or an element that is no longer alive.
+    explicit operator bool() const noexcept;
+
+    Impl* getImpl() const noexcept { return m_impl; }
+    void reset() noexcept;
+
+    // The root class of every element class.
+    static meta::Class const& metaClass();
+
+    friend bool operator==(ModelElement const& a, ModelElement const& b) noexcept { return a.m_impl == b.m_impl; }
+
+protected:
+    Impl* m_impl = nullptr;
+};
+
+// A model: owns its elements, indexes them by UUID and keeps their creation
+// order. Its alive flag is the one that element handles read.
+class Model {
+public:
+    class Impl;
+
+    Model() noexcept = default;
+    explicit Model(Impl* impl) noexcept;
+    Model(Model const& other) noexcept;
+    Model(Model&& other) noexcept : m_impl(other.m_impl) { other.m_impl = nullptr; }
+    Model& operator=(Model const& other) noexcept;
+    Model& operator=(Model&& other) noexcept;
+    ~Model();
+
+    // A new, empty, alive model (a nil id is replaced by a random one).
+    static Model create(boost::uuids::uuid const& id = {});
+
+    // True when the handle holds a model that is alive.
+    explicit operator bool() const noexcept;
+    Impl* getImpl() const noexcept { return m_impl; }
+
+    friend bool operator==(Model const& a, Model const& b) noexcept { return a.m_impl == b.m_impl; }
+
+private:
+    Impl* m_impl = nullptr;
+};
+
+class ModelElement::Impl : public ElementImpl {
+public:
+    ~Impl() override;
+
+    virtual Model getModel() const;
+    virtual meta::Class const& getMetaClass() const;
+    virtual bool isProxy() const noexcept { return false; }
+
+    // Kills the element: it leaves its model's index and stops being alive.
+    virtual void destroy();
+
+    // The model this element belongs to (null once the model is gone).
+    Model::Impl* getModelImpl() const noexcept { return m_model; }
+
+protected:
+    // Registers the element in the model. A nil UUID is replaced by a random
+    // version-4 UUID; an empty or dead model, or a UUID that the model already
+    // holds, is refused.
+    Impl(Model const& model, boost::uuids::uuid const& uuid);
+
+private:
+    friend class Model::Impl;
+    Model::Impl* m_model = nullptr;
+    std::uint32_t m_orderSlot = 0;
+};
+
+class Model::Impl : public ElementImpl {
+public:
+    ~Impl() override;
+
+    // The live element with this UUID, or an empty handle. The find behaviour
+    // is accepted for compatibility; every value searches the loaded elements.
+    ModelElement findElement(boost::uuids::uuid const& id, int findBehaviour = 1) const;
+
+    // Live elements in creation order.
+    std::vector<ModelElement> getElements() const;
+    std::size_t size() const noexcept { return m_index.size(); }
+
+    // Kills every element and then the model.
+    void destroy();
+
+    DataSource* getDataSource() const noexcept { return m_dataSource.get(); }
+    void setDataSource(std::unique_ptr<DataSource> source);
+
+private:
+    friend class Model;
+    friend class ModelElement::Impl;
+    explicit Impl(boost::uuids::uuid const& id);
+
+    void add(ModelElement::Impl* element);
+    void remove(ModelElement::Impl* element) noexcept;
+    void forget(ModelElement::Impl* element) noexcept;
+
+    using Hasher = services::hashers::KF0Hasher<boost::uuids::uuid>;
+    std::unordered_map<boost::uuids::uuid, ModelElement::Impl*, Hasher> m_index;
+    std::vector<ModelElement::Impl*> m_order;  // creation order, null where an element left
+    std::size_t m_orderHoles = 0;
+    std::unordered_set<ModelElement::Impl*> m_dead;  // dead elements that still link here
+    std::unique_ptr<DataSource> m_dataSource;
+};
+
+// A random version-4 UUID from a per-thread generator.
+boost::uuids::uuid randomUuid();
+
+inline ModelElement::ModelElement(Impl* impl) noexcept : m_impl(impl) {
+    if (m_impl) {
+        m_impl->addRef();
+    }
+}
+
+inline ModelElement::ModelElement(ModelElement const& other) noexcept : ModelElement(other.m_impl) {}
+
+inline ModelElement& ModelElement::operator=(ModelElement const& other) noexcept {
+    if (other.m_impl) {
+        other.m_impl->addRef();
+    }
+    Impl* old = m_impl;
+    m_impl = other.m_impl;
+    if (old) {
+        old->removeRef();
+    }
+    return *this;
+}
+
+inline ModelElement& ModelElement::operator=(ModelElement&& other) noexcept {
+    if (this != &other) {
+        Impl* old = m_impl;
+        m_impl = other.m_impl;
+        other.m_impl = nullptr;
+        if (old) {
+            old->removeRef();
+        }
+    }
+    return *this;
+}
+
+inline ModelElement::~ModelElement() {
+    if (m_impl) {
+        m_impl->removeRef();
+    }
+}
+
+inline void ModelElement::addRef() const noexcept {
+    if (m_impl) {
+        m_impl->addRef();
+    }
+}
+
+inline void ModelElement::removeRef() const noexcept {
+    if (m_impl) {
+        m_impl->removeRef();
+    }
+}
+
+inline ModelElement::operator bool() const noexcept {
+    return m_impl && m_impl->isAlive();
+}
+
+inline void ModelElement::reset() noexcept {
+    Impl* old = m_impl;
+    m_impl = nullptr;
+    if (old) {
+        old->removeRef();
+    }
+}
+
+}  // namespace kf::zero

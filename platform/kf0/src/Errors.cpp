@@ -1,0 +1,15 @@
+#include <kf0/Errors.hpp>
+
+#include <foundation/core/except.hpp>
+
+namespace kf::zero::detail {
+
+void raise(resource_core::BaseMsgID const& id) {
+    throw foundation::core::except::Exception<resource_core::BaseMsgID, std::exception>(id);
+}
+
+void raise(char const* catalog, char const* key) {
+    raise(resource_core::BaseMsgID(catalog, key, 0));
+}
+
+}  // namespace kf::zero::detail

@@ -1,0 +1,155 @@
+#include <kf0/MetaRegistry.hpp>
+
+#include <boost/uuid/name_generator_sha1.hpp>
+#include <boost/uuid/string_generator.hpp>
+
+#include <kf0/Errors.hpp>
+
+namespace kf::zero::meta {
+
+namespace {
+
+// Namespace of the name-based UUIDs of the framework's built-in types.
+constexpr boost::uuids::uuid builtinNamespace = {
+    {0x5a, 0x1e, 0x0c, 0x3d, 0x8b, 0x54, 0x4f, 0x21, 0x9c, 0x07, 0x6e, 0x2a, 0xd4, 0x11, 0x93, 0xb8}};
+
+boost::uuids::uuid builtinUuid(std::string_view name) {
+    boost::uuids::name_generator_sha1 generator(builtinNamespace);
+    return generator(name.data(), name.size());
+}
+
+boost::uuids::uuid parseUuid(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    try {
+        return boost::uuids::string_generator()(text.begin(), text.end());
+    } catch (std::runtime_error const&) {
+        detail::raise("kf0:messages", "InvalidValue");
+    }
+}
+
+Model const& registryModel() {
+    return MetaRegistry::getInstance()->getModel();
+}
+
+}  // namespace
+
+MetaRegistry::MetaRegistry() : m_model(Model::create(builtinUuid("kf.zero.meta.registry"))) {
+    m_modelElementClass = Class(new Class::Impl(m_model, builtinUuid("kf.zero.ModelElement"), u"ModelElement"));
+    m_modelElementClass->setQualifiedName(u"kf.zero.ModelElement");
+    for (char const* name :
+         {"String", "StdString", "UInteger64", "Real", "UUID", "Boolean", "UnlimitedNatural", "Integer", "Model"}) {
+        std::string_view n(name);
+        std::u16string wide(n.begin(), n.end());
+        PrimitiveType type(new PrimitiveType::Impl(m_model, builtinUuid(n), wide));
+        m_primitiveTypes.emplace(std::move(wide), std::move(type));
+    }
+}
+
+MetaRegistry* MetaRegistry::getInstance() {
+    static MetaRegistry* const instance = new MetaRegistry();
+    return instance;
+}
+
+Type const& MetaRegistry::getType(std::string_view name) const noexcept {
+    static Type const none;
+    auto it = m_typesByName.find(name);
+    return it == m_typesByName.end() ? none : it->second;
+}
+
+PrimitiveType MetaRegistry::getPrimitiveType(std::u16string_view name) const {
+    auto it = m_primitiveTypes.find(name);
+    return it == m_primitiveTypes.end() ? PrimitiveType() : it->second;
+}
+
+void MetaRegistry::registerTypeNames(Type const& type, std::string_view scopedName, std::string_view qualifiedName,
+                                     std::string_view otherName) {
+    for (std::string_view name : {scopedName, qualifiedName, otherName}) {
+        if (!name.empty()) {
+            m_typesByName.insert_or_assign(std::string(name), type);
+        }
+    }
+}
+
+PrimitiveType StandardTypes::stringMeta;
+PrimitiveType StandardTypes::stdstringMeta;
+PrimitiveType StandardTypes::realMeta;
+PrimitiveType StandardTypes::booleanMeta;
+PrimitiveType StandardTypes::unlimitedNaturalMeta;
+PrimitiveType StandardTypes::uinteger64Meta;
+PrimitiveType StandardTypes::uuidMeta;
+PrimitiveType StandardTypes::integerMeta;
+
+namespace internal {
+
+PrimitiveType getPrimitiveTypeFromMetaRegistry(std::u16string_view name) {
+    return MetaRegistry::getInstance()->getPrimitiveType(name);
+}
+
+}  // namespace internal
+
+// --- AbstractMetaPackage ----------------------------------------------------
+
+Package AbstractMetaPackage::createPackage(std::u16string name, std::u16string uri, boost::uuids::uuid const& uuid) {
+    Package package(new Package::Impl(registryModel(), uuid, std::move(name)));
+    package->setUri(std::move(uri));
+    return package;
+}
+
+Class AbstractMetaPackage::createClass(std::u16string name, std::string_view qualifiedName, bool isAbstract,
+                                       std::string_view uuid) {
+    Class cls(new Class::Impl(registryModel(), parseUuid(uuid), std::move(name), isAbstract));
+    cls->setQualifiedName(std::u16string(qualifiedName.begin(), qualifiedName.end()));
+    return cls;
+}
+
+Property AbstractMetaPackage::createProperty(std::u16string name, std::uint32_t valueFlags, bool composite,
+                                             std::string_view uuid) {
+    return Property(new Property::Impl(registryModel(), parseUuid(uuid), std::move(name), valueFlags, composite));
+}
+
+Operation AbstractMetaPackage::createOperation(std::u16string name, boost::uuids::uuid const& uuid) {
+    return Operation(new Operation::Impl(registryModel(), uuid, std::move(name)));
+}
+
+Argument AbstractMetaPackage::createArgument(std::u16string name, boost::uuids::uuid const& uuid) {
+    return Argument(new Argument::Impl(registryModel(), uuid, std::move(name)));
+}
+
+DataType AbstractMetaPackage::createDataType(std::u16string name, std::string_view qualifiedName,
+                                             std::string_view uuid) {
+    DataType type(new DataType::Impl(registryModel(), parseUuid(uuid), std::move(name)));
+    type->setQualifiedName(std::u16string(qualifiedName.begin(), qualifiedName.end()));
+    return type;
+}
+
+Enum AbstractMetaPackage::createEnum(std::u16string name, std::string_view uuid) {
+    return Enum(new Enum::Impl(registryModel(), parseUuid(uuid), std::move(name)));
+}
+
+EnumLiteral AbstractMetaPackage::createEnumLiteral(std::u16string name, std::int32_t value, std::string_view uuid) {
+    return EnumLiteral(new EnumLiteral::Impl(registryModel(), parseUuid(uuid), std::move(name), value));
+}
+
+void AbstractMetaPackage::setPropertyIndex(Property const& property, std::uint32_t index) {
+    property->setPropertyIndex(index);
+}
+
+}  // namespace kf::zero::meta
+
+namespace kf::zero {
+
+meta::Class const& ModelElement::metaClass() {
+    return meta::MetaRegistry::getInstance()->m_modelElementClass;
+}
+
+namespace internal {
+
+bool isEnumType(meta::Type const& type) noexcept {
+    return dynamic_cast<meta::Enum::Impl const*>(type.getImpl()) != nullptr;
+}
+
+}  // namespace internal
+
+}  // namespace kf::zero

@@ -1,0 +1,167 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <host/Error.hpp>
+
+#include "runtime/MessageKeys.hpp"
+#include "runtime/Raise.hpp"
+
+namespace {
+
+using resource_core::BaseMsgID;
+using Arg = BaseMsgID::Argument;
+template <class Key>
+using Raised = foundation::core::except::Exception<Key, std::exception>;
+
+struct KeyCase {
+    char const* name;
+    BaseMsgID key;
+    char const* catalog;
+    char const* keyName;
+    std::vector<Arg> arguments;
+};
+
+std::vector<KeyCase> keyCases() {
+    using namespace kf0::messages;
+    std::u16string const none;
+    return {
+        {"CannotModifyProxy", CannotModifyProxy(), "kf0:messages", "CannotModifyProxy", {}},
+        {"UniquenessConstraint", UniquenessConstraint(), "kf0:messages", "UniquenessConstraint", {}},
+        {"CannotCreateCrossModelAssociation", CannotCreateCrossModelAssociation(), "kf0:messages",
+         "CannotCreateCrossModelAssociation", {}},
+        {"CastUtf16", CannotCastIncompatibleTypes(std::u16string(u"metric.data.Result")), "kf0:messages",
+         "CannotCastIncompatibleTypes", {Arg(std::u16string(u"metric.data.Result"))}},
+        {"CastBytes", CannotCastIncompatibleTypes(std::string("metric.data.ValueType")), "kf0:messages",
+         "CannotCastIncompatibleTypes", {Arg(std::string("metric.data.ValueType"))}},
+        {"CannotAddIncompatibleTypes", CannotAddIncompatibleTypes(std::u16string(u"a.B"), std::u16string(u"c.D")),
+         "kf0:messages", "CannotAddIncompatibleTypes", {Arg(std::u16string(u"a.B")), Arg(std::u16string(u"c.D"))}},
+        {"CannotAddNonExistentObject", CannotAddNonExistentObject(), "kf0:messages", "CannotAddNonExistentObject", {}},
+        {"CannotAddSecondObject", CannotAddSecondObject(), "kf0:messages", "CannotAddSecondObject", {}},
+        {"CannotSetReadOnlyProperty", CannotSetReadOnlyProperty(u"metric.data.FractionValue.Value"), "kf0:messages",
+         "CannotSetReadOnlyProperty", {Arg(std::u16string(u"metric.data.FractionValue.Value"))}},
+        {"NoSuchProperty", NoSuchProperty(none, u"metric.data.ResultStatus"), "kf0:messages", "NoSuchProperty",
+         {Arg(none), Arg(std::u16string(u"metric.data.ResultStatus"))}},
+        {"NoSuchType", NoSuchType(u"StdString"), "kf0:messages", "NoSuchType", {Arg(std::u16string(u"StdString"))}},
+        {"InvalidValue", InvalidValue(), "kf0:messages", "InvalidValue", {}},
+        {"CannotCreateWithoutModel", CannotCreateWithoutModel(), "kf0:messages", "CannotCreateWithoutModel", {}},
+        {"NoModel", kf0::query::NoModel(), "kf0:query", "NoModel", {}},
+        {"NoDataSourceForQuery", kf0::query::NoDataSourceForQuery(), "kf0:query", "NoDataSourceForQuery", {}},
+        {"InvalidConfigFile", dashboard::metricConfiguration::InvalidConfigFile(), "dashboard:metricConfiguration",
+         "InvalidConfigFile", {}},
+        {"UnknownAlgoInstance", dashboard::metricConfiguration::UnknownAlgoInstance(std::u16string(u"algo"), none),
+         "dashboard:metricConfiguration", "UnknownAlgoInstance", {Arg(std::u16string(u"algo")), Arg(none)}},
+        {"MetricMetaInfoNotAvailable", dashboard::algomanager::MetricMetaInfoNotAvailable(std::u16string(u"de")),
+         "dashboard:algomanager", "MetricMetaInfoNotAvailable", {Arg(std::u16string(u"de"))}},
+        {"InvalidServiceCall", dqx::project_except::InvalidServiceCall(std::string("getNothing")),
+         "dqx:project_except", "InvalidServiceCall", {Arg(std::string("getNothing"))}},
+        {"InvalidHandle", component_Vestra::catalog_class::key_InvalidHandle(), "Vestra:class", "InvalidHandle", {}},
+    };
+}
+
+TEST(MessageKeys, CatalogKeyAndArgumentsInTheirAlternatives) {
+    for (KeyCase const& c : keyCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.key.getCatalog(), c.catalog);
+        EXPECT_EQ(c.key.getKey(), c.keyName);
+        EXPECT_EQ(c.key.getArguments(), c.arguments);
+    }
+}
+
+TEST(MessageKeys, CharacterArraysAreReadUpToTheirFirstZero) {
+    kf0::messages::CannotSetReadOnlyProperty key(u"metric.data.FractionValue.Value");
+    EXPECT_EQ(std::get<std::u16string>(key.getArguments().at(0)).size(), 31u);
+    char16_t const padded[8] = u"ab\0cd";
+    kf0::messages::NoSuchType cut(padded);
+    EXPECT_EQ(std::get<std::u16string>(cut.getArguments().at(0)), u"ab");
+}
+
+TEST(MessageKeys, CopiesAreIndependent) {
+    auto original = std::make_unique<kf0::messages::CannotAddIncompatibleTypes>(std::u16string(u"x.Y"),
+                                                                              std::u16string(u"z.W"));
+    BaseMsgID copy = *original;
+    original.reset();
+    EXPECT_EQ(copy.getCatalog(), "kf0:messages");
+    EXPECT_EQ(copy.getKey(), "CannotAddIncompatibleTypes");
+    EXPECT_EQ(copy.getArguments(), (std::vector<Arg>{Arg(std::u16string(u"x.Y")), Arg(std::u16string(u"z.W"))}));
+}
+
+TEST(Raising, ReportExceptionThrowsTheExceptionOverACopyOfTheKey) {
+    auto key = std::make_unique<kf0::messages::CannotAddIncompatibleTypes>(std::u16string(u"a.B"),
+                                                                         std::u16string(u"c.D"));
+    try {
+        kf::zero::reportException(*key);
+    } catch (Raised<kf0::messages::CannotAddIncompatibleTypes> const& e) {
+        key.reset();  // the exception holds its own copy
+        BaseMsgID const& id = e.GetBaseMsgIDObj();
+        EXPECT_EQ(id.getCatalog(), "kf0:messages");
+        EXPECT_EQ(id.getKey(), "CannotAddIncompatibleTypes");
+        EXPECT_EQ(id.getArguments(), (std::vector<Arg>{Arg(std::u16string(u"a.B")), Arg(std::u16string(u"c.D"))}));
+        EXPECT_EQ(e.GetID(), "kf0:messages:CannotAddIncompatibleTypes");
+        return;
+    }
+    FAIL();
+}
+
+TEST(Raising, EveryKeyIsCaughtAsStdExceptionAndAsMessageIdException) {
+    auto expectBoth = [](auto const& key) {
+        EXPECT_THROW(kf::zero::reportException(key), std::exception);
+        EXPECT_THROW(kf::zero::reportException(key), foundation::core::except::IMsgIDException);
+    };
+    expectBoth(kf0::messages::InvalidValue());
+    expectBoth(kf0::query::NoModel());
+    EXPECT_THROW(throw Raised<dashboard::metricConfiguration::InvalidConfigFile>(
+                     dashboard::metricConfiguration::InvalidConfigFile()),
+                 std::exception);
+}
+
+TEST(Raising, CopiesCloneAndRethrowKeepTheErrorId) {
+    Raised<dqx::project_except::InvalidServiceCall> original(dqx::project_except::InvalidServiceCall("call"));
+    auto copy = original;
+    std::unique_ptr<Raised<dqx::project_except::InvalidServiceCall>> cloned(original.clone());
+    for (auto const* e : {&copy, cloned.get()}) {
+        EXPECT_EQ(e->GetID(), original.GetID());
+        EXPECT_EQ(e->GetBaseMsgIDObj().getArguments(), original.GetBaseMsgIDObj().getArguments());
+        EXPECT_STREQ(e->what(), original.what());
+    }
+    try {
+        original.rethrow();
+    } catch (Raised<dqx::project_except::InvalidServiceCall> const& e) {
+        EXPECT_EQ(e.GetID(), "dqx:project_except:InvalidServiceCall");
+        EXPECT_NE(&e, &original);
+        return;
+    }
+    FAIL();
+}
+
+TEST(Raising, WhatIsTheSameThroughEveryBase) {
+    Raised<kf0::messages::NoSuchType> e(kf0::messages::NoSuchType(u"UInteger64"));
+    std::exception const& asStd = e;
+    foundation::core::except::IMsgIDException const& asPrimary = e;
+    EXPECT_STREQ(asStd.what(), asPrimary.what());
+    EXPECT_STREQ(asStd.what(), "kf0:messages:NoSuchType (UInteger64)");
+}
+
+TEST(Raising, VxErrMsgIdRaisesTheHostErrorInsideAHostCall) {
+    host::CallScope scope;
+    try {
+        vxErrMsgId(component_Vestra::catalog_class::key_InvalidHandle());
+    } catch (host::Error const& e) {
+        EXPECT_EQ(e.identifier(), "Vestra:class:InvalidHandle");
+        return;
+    }
+    FAIL();
+}
+
+TEST(Raising, VxErrMsgIdThrowsItselfWhenTheHostReturns) {
+    try {
+        vxErrMsgId(component_Vestra::catalog_class::key_InvalidHandle());
+    } catch (Raised<component_Vestra::catalog_class::key_InvalidHandle> const& e) {
+        EXPECT_EQ(e.GetID(), "Vestra:class:InvalidHandle");
+        EXPECT_EQ(e.GetBaseMsgIDObj().getCatalog(), "Vestra:class");
+        return;
+    }
+    FAIL();
+}
+
+}  // namespace
