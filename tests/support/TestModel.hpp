@@ -2,8 +2,10 @@
 
 // A small meta-package of the tests' own, built with the registry API that
 // the library uses: a class Base, a class Derived of it, an unrelated class
-// Other, properties of several types, and the library's registered value
-// types (Context, ValueType, ResultStatus) where the registry lacks them.
+// Other, properties of several types, a Holder that contains Base elements
+// and references Peers through an opposite pair, and the library's
+// registered value types (Context, ValueType, ResultStatus) where the
+// registry lacks them.
 
 #include <boost/uuid/uuid.hpp>
 
@@ -11,6 +13,7 @@
 #include <kf0/Meta.hpp>
 #include <kf0/Query.hpp>
 
+#include "collections/ElementSequence.hpp"
 #include "runtime/QueryTerms.hpp"
 
 namespace testmodel {
@@ -24,6 +27,11 @@ struct MetaPackage {
     kf::zero::meta::Property baseWeight;   // Real
     kf::zero::meta::Property baseLink;     // Base
     kf::zero::meta::Property derivedLink;  // Derived
+    kf::zero::meta::Class holder;
+    kf::zero::meta::Class peer;
+    kf::zero::meta::Property holderChildren;  // Base, composite, index 1
+    kf::zero::meta::Property holderPeers;     // Peer, unique, opposite peerHolders, index 2
+    kf::zero::meta::Property peerHolders;     // Holder, unique, opposite holderPeers, index 1
     kf::zero::meta::Type context;
     kf::zero::meta::Type valueType;
     kf::zero::meta::Type resultStatus;
@@ -81,6 +89,26 @@ public:
     static Other create(kf::zero::Model const& model, boost::uuids::uuid const& uuid = {});
 };
 
+class Holder : public kf::zero::ModelElement {
+public:
+    class Impl;
+    Holder() noexcept = default;
+    explicit Holder(Impl* impl) noexcept;
+    static kf::zero::meta::Class const& metaClass() { return meta().holder; }
+    static Holder create(kf::zero::Model const& model, boost::uuids::uuid const& uuid = {});
+    Impl* operator->() const noexcept;
+};
+
+class Peer : public kf::zero::ModelElement {
+public:
+    class Impl;
+    Peer() noexcept = default;
+    explicit Peer(Impl* impl) noexcept;
+    static kf::zero::meta::Class const& metaClass() { return meta().peer; }
+    static Peer create(kf::zero::Model const& model, boost::uuids::uuid const& uuid = {});
+    Impl* operator->() const noexcept;
+};
+
 class Base::Impl : public kf::zero::ModelElement::Impl {
 public:
     Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid) : ModelElement::Impl(model, uuid) {}
@@ -98,5 +126,53 @@ public:
     Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid) : ModelElement::Impl(model, uuid) {}
     kf::zero::meta::Class const& getMetaClass() const override { return Other::metaClass(); }
 };
+
+// Owns two sequences, as generated classes do: Children (composite) and
+// Peers (the Holders end of each Peer is its opposite).
+class Holder::Impl : public kf::zero::ModelElement::Impl {
+public:
+    Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid);
+    kf::zero::meta::Class const& getMetaClass() const override { return Holder::metaClass(); }
+    kf::zero::Value getPropertyValue(kf::zero::meta::Property const& property, ReflectionPrivateTag tag) const override;
+    void inverseAdd(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
+    void inverseRemove(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
+    bool inverseContainsProxyTo(kf::zero::ModelElement const& owner,
+                                kf::zero::meta::Property const& property) const override;
+    void basicDisassociateAll() override;
+
+    kf::zero::ElementSequence<Base> children;
+    kf::zero::ElementSequence<Peer> peers;
+};
+
+class Peer::Impl : public kf::zero::ModelElement::Impl {
+public:
+    Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid);
+    kf::zero::meta::Class const& getMetaClass() const override { return Peer::metaClass(); }
+    kf::zero::Value getPropertyValue(kf::zero::meta::Property const& property, ReflectionPrivateTag tag) const override;
+    void inverseAdd(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
+    void inverseRemove(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
+    bool inverseContainsProxyTo(kf::zero::ModelElement const& owner,
+                                kf::zero::meta::Property const& property) const override;
+    void basicDisassociateAll() override;
+
+    kf::zero::ElementSequence<Holder> holders;
+};
+
+inline Holder::Impl* Holder::operator->() const noexcept {
+    return static_cast<Impl*>(m_impl);
+}
+
+inline Peer::Impl* Peer::operator->() const noexcept {
+    return static_cast<Impl*>(m_impl);
+}
+
+// A proxy of class X in the model, standing for the element that the model
+// binds to `id`.
+template <class X>
+X makeProxy(kf::zero::Model const& model, kf::zero::ProxyId id) {
+    X proxy = X::create(model);
+    proxy.getImpl()->makeProxy(std::move(id));
+    return proxy;
+}
 
 }  // namespace testmodel

@@ -2,8 +2,10 @@
 
 #include <boost/uuid/random_generator.hpp>
 
+#include <kf0/Collections.hpp>
 #include <kf0/Errors.hpp>
 #include <kf0/Meta.hpp>
+#include <kf0/Value.hpp>
 #include <kf0/Query.hpp>
 
 namespace kf::zero {
@@ -53,6 +55,136 @@ void ModelElement::Impl::destroy() {
     m_alive = false;
     if (m_model) {
         m_model->remove(this);
+    }
+}
+
+void ModelElement::Impl::basicDisassociateAll() {}
+
+bool ModelElement::Impl::hasPropertyValue(meta::Property const& /*property*/, ReflectionPrivateTag /*tag*/) const {
+    return false;
+}
+
+Value ModelElement::Impl::getPropertyValue(meta::Property const& /*property*/, ReflectionPrivateTag /*tag*/) const {
+    return Value();
+}
+
+void ModelElement::Impl::setPropertyValue(meta::Property const& property, Value const& /*value*/,
+                                          ReflectionPrivateTag /*tag*/) {
+    struct NoSuchProperty : resource_core::BaseMsgID {
+        NoSuchProperty(std::u16string property, std::u16string type) : BaseMsgID("kf0:messages", "NoSuchProperty", 2) {
+            setArgument(0, std::move(property));
+            setArgument(1, std::move(type));
+        }
+    };
+    detail::raise(NoSuchProperty(property.getImpl() ? property->getName() : std::u16string(),
+                                 getMetaClass().getImpl() ? getMetaClass()->getQualifiedName() : std::u16string()));
+}
+
+void ModelElement::Impl::inverseAdd(ModelElement const& /*owner*/, meta::Property const& /*property*/) {}
+
+void ModelElement::Impl::inverseRemove(ModelElement const& /*owner*/, meta::Property const& /*property*/) {}
+
+bool ModelElement::Impl::inverseContainsProxyTo(ModelElement const& /*owner*/,
+                                                meta::Property const& /*property*/) const {
+    return false;
+}
+
+boost::optional<ProxyId> ModelElement::Impl::getProxyId() const {
+    if (!m_proxyId) {
+        return boost::none;
+    }
+    return *m_proxyId;
+}
+
+void ModelElement::Impl::makeProxy(ProxyId id) {
+    m_proxyId = std::make_unique<ProxyId>(std::move(id));
+}
+
+ModelElement ModelElement::Impl::container() const {
+    return ModelElement(m_container);
+}
+
+meta::Property ModelElement::Impl::containmentFeature() const {
+    return meta::Property(static_cast<meta::Property::Impl*>(m_feature.getImpl()));
+}
+
+void ModelElement::Impl::basicSetContainer(ModelElement::Impl* newContainer, meta::Property const& feature,
+                                           std::uint32_t /*index*/) {
+    m_container = newContainer;
+    m_feature = feature;
+    if (m_model) {
+        ModelEvent event{ModelEvent::ContainerSet};
+        event.element = this;
+        event.container = newContainer;
+        event.feature = &feature;
+        m_model->notify(event);
+    }
+}
+
+void ModelElement::Impl::notifyCreated() {
+    if (m_model) {
+        ModelEvent event{ModelEvent::ElementCreated};
+        event.element = this;
+        m_model->notify(event);
+    }
+}
+
+void ModelElement::Impl::notifyModifying(std::uint32_t propertyIndex) {
+    if (m_model) {
+        ModelEvent event{ModelEvent::ElementModifying};
+        event.element = this;
+        event.index = propertyIndex;
+        m_model->notify(event);
+    }
+}
+
+void ModelElement::Impl::_inverseAddThis(ModelElement::Impl* element, meta::Property const& opposite, bool /*flag*/) {
+    element->inverseAdd(ModelElement(this), opposite);
+}
+
+void ModelElement::Impl::_inverseRemoveThis(ModelElement::Impl* element, meta::Property const& opposite) {
+    element->inverseRemove(ModelElement(this), opposite);
+}
+
+bool ModelElement::Impl::_inverseContainsThis(ModelElement::Impl* element, meta::Property const& opposite) const {
+    Value value = element->getPropertyValue(opposite, ReflectionPrivateTag::IN_MEMORY_ONLY);
+    if (auto* collection = dynamic_cast<ReferenceCollection*>(collectionOf(value))) {
+        GenericCollectionInterface* generic = collection->getGenericInterface();
+        return generic && generic->genericContains(ModelElement(const_cast<Impl*>(this)));
+    }
+    // A single element value holds a handle.
+    return value.payload && static_cast<ModelElement const*>(value.payload)->getImpl() == this;
+}
+
+void ModelElement::Impl::_setContainedByThis(ModelElement::Impl* element, meta::Property const& property) {
+    element->basicSetContainer(this, property, NO_INDEX);
+}
+
+void ModelElement::Impl::_basicSetUncontained(ModelElement::Impl* element) {
+    element->basicSetContainer(nullptr, meta::Property(), NO_INDEX);
+}
+
+void ModelElement::Impl::_basicAdd(ReferenceCollection& collection, ModelElement const& element) {
+    collection.basicAdd(element);
+}
+
+void ModelElement::Impl::_basicRemove(ReferenceCollection& collection, ModelElement const& element) {
+    collection.basicRemove(element);
+}
+
+bool ModelElement::Impl::_basicContainsProxyTo(ReferenceCollection const& collection, ModelElement const& element) {
+    return const_cast<ReferenceCollection&>(collection).basicContainsProxyTo(element);
+}
+
+void ModelElement::Impl::_basicClear(ReferenceCollection& collection) {
+    collection.basicClear();
+}
+
+void ModelElement::Impl::_basicCopyValues(ReferenceCollection& collection, ReferenceCollection const* source) {
+    if (source) {
+        collection.basicCopyValues(*source);
+    } else {
+        collection.basicClear();
     }
 }
 
@@ -150,6 +282,14 @@ void Model::Impl::destroy() {
         element->m_alive = false;
         m_dead.insert(element);
     }
+    // References between elements would keep them alive in cycles.
+    for (ModelElement::Impl* element : elements) {
+        try {
+            element->basicDisassociateAll();
+        } catch (...) {
+            // A listener refused an announcement; the model ends regardless.
+        }
+    }
     // The model's references go last: releasing may free elements, which
     // then take themselves out of m_dead.
     for (ModelElement::Impl* element : elements) {
@@ -159,6 +299,47 @@ void Model::Impl::destroy() {
 
 void Model::Impl::setDataSource(std::unique_ptr<DataSource> source) {
     m_dataSource = std::move(source);
+}
+
+void Model::Impl::addListener(ModelListener* listener) {
+    m_listeners.push_back(listener);
+}
+
+void Model::Impl::removeListener(ModelListener* listener) {
+    std::erase(m_listeners, listener);
+}
+
+void Model::Impl::notify(ModelEvent const& event) const {
+    // By index: a listener may add or remove listeners.
+    for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+        m_listeners[i]->onEvent(event);
+    }
+}
+
+void Model::Impl::bindProxy(ProxyId const& id, ModelElement const& element) {
+    m_proxyTable.insert_or_assign(id, element);
+}
+
+void Model::Impl::unbindProxy(ProxyId const& id) {
+    m_proxyTable.erase(id);
+}
+
+ModelElement Model::Impl::resolveProxy(ModelElement const& /*owner*/, ModelElement const& proxy) {
+    ++m_resolving;
+    struct Done {
+        std::int32_t& count;
+        ~Done() { --count; }
+    } done{m_resolving};
+    return peekResolveProxy(proxy);
+}
+
+ModelElement Model::Impl::peekResolveProxy(ModelElement const& proxy) const {
+    ModelElement::Impl* impl = proxy.getImpl();
+    if (!impl || !impl->m_proxyId) {
+        return proxy;
+    }
+    auto it = m_proxyTable.find(*impl->m_proxyId);
+    return it == m_proxyTable.end() ? proxy : it->second;
 }
 
 void Model::Impl::add(ModelElement::Impl* element) {

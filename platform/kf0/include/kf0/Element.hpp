@@ -2,25 +2,32 @@
 
 #include <atomic>
 #include <climits>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <kf0/Hash.hpp>
+#include <kf0/Journal.hpp>
+#include <kf0/ProxyId.hpp>
 
 namespace kf::zero {
 
 namespace meta {
 class Class;
-}
+class Property;
+}  // namespace meta
 
 class Model;
 class ModelElement;
 class DataSource;
+class ReferenceCollection;
+class Value;
 
 // Intrusively counted base of elements and models: reference count, alive
 // flag, model link and identity.
@@ -113,17 +120,66 @@ private:
 
 class ModelElement::Impl : public ElementImpl {
 public:
+    // How a reflective access may treat proxies.
+    enum class ReflectionPrivateTag { PUBLIC_ACCESS, IN_MEMORY_ONLY, NO_PROXY_RESOLVE };
+
+    // The index passed when a containment has no position.
+    static constexpr std::uint32_t NO_INDEX = 0xffffffffu;
+
     ~Impl() override;
 
     virtual Model getModel() const;
     virtual meta::Class const& getMetaClass() const;
-    virtual bool isProxy() const noexcept { return false; }
 
     // Kills the element: it leaves its model's index and stops being alive.
     virtual void destroy();
 
+    // Drops every reference the element holds to other elements, without
+    // bookkeeping; the model calls it on each element when it ends.
+    virtual void basicDisassociateAll();
+
     // The model this element belongs to (null once the model is gone).
     Model::Impl* getModelImpl() const noexcept { return m_model; }
+
+    // Reflection; the base knows no property (no value, nothing set).
+    virtual bool hasPropertyValue(meta::Property const& property, ReflectionPrivateTag tag) const;
+    virtual Value getPropertyValue(meta::Property const& property, ReflectionPrivateTag tag) const;
+    virtual void setPropertyValue(meta::Property const& property, Value const& value, ReflectionPrivateTag tag);
+
+    // The far end of an association: the base does nothing.
+    virtual void inverseAdd(ModelElement const& owner, meta::Property const& property);
+    virtual void inverseRemove(ModelElement const& owner, meta::Property const& property);
+    virtual bool inverseContainsProxyTo(ModelElement const& owner, meta::Property const& property) const;
+
+    // Proxies: an element that stands for one that is not loaded.
+    bool isProxy() const noexcept { return m_proxyId != nullptr; }
+    boost::optional<ProxyId> getProxyId() const;
+    void makeProxy(ProxyId id);
+
+    // Containment.
+    ModelElement::Impl* basicContainer() const noexcept { return m_container; }
+    ModelElement container() const;
+    meta::Property containmentFeature() const;
+    void basicSetContainer(ModelElement::Impl* container, meta::Property const& feature, std::uint32_t index);
+
+    // Change notification to the model's listeners.
+    void notifyCreated();
+    void notifyModifying(std::uint32_t propertyIndex);
+
+    // Owner-side plumbing of associations and containment.
+    void _inverseAddThis(ModelElement::Impl* element, meta::Property const& opposite, bool flag);
+    void _inverseRemoveThis(ModelElement::Impl* element, meta::Property const& opposite);
+    // Whether this element stands at the element's end of the association.
+    bool _inverseContainsThis(ModelElement::Impl* element, meta::Property const& opposite) const;
+    void _setContainedByThis(ModelElement::Impl* element, meta::Property const& property);
+    static void _basicSetUncontained(ModelElement::Impl* element);
+
+    // Entries to a collection's raw operations.
+    static void _basicAdd(ReferenceCollection& collection, ModelElement const& element);
+    static void _basicRemove(ReferenceCollection& collection, ModelElement const& element);
+    static bool _basicContainsProxyTo(ReferenceCollection const& collection, ModelElement const& element);
+    static void _basicClear(ReferenceCollection& collection);
+    static void _basicCopyValues(ReferenceCollection& collection, ReferenceCollection const* source);
 
 protected:
     // Registers the element in the model. A nil UUID is replaced by a random
@@ -135,6 +191,9 @@ private:
     friend class Model::Impl;
     Model::Impl* m_model = nullptr;
     std::uint32_t m_orderSlot = 0;
+    ModelElement::Impl* m_container = nullptr;
+    ModelElement m_feature;  // a meta::Property; empty when uncontained
+    std::unique_ptr<ProxyId> m_proxyId;
 };
 
 class Model::Impl : public ElementImpl {
@@ -155,6 +214,21 @@ public:
     DataSource* getDataSource() const noexcept { return m_dataSource.get(); }
     void setDataSource(std::unique_ptr<DataSource> source);
 
+    // The change journal: listeners are not owned and receive every event
+    // in the order they were added.
+    void addListener(ModelListener* listener);
+    void removeListener(ModelListener* listener);
+    void notify(ModelEvent const& event) const;
+
+    // Proxy resolution within loaded models: a proxy's id is bound to the
+    // element it stands for. Resolving an unbound proxy answers the proxy.
+    void bindProxy(ProxyId const& id, ModelElement const& element);
+    void unbindProxy(ProxyId const& id);
+    ModelElement resolveProxy(ModelElement const& owner, ModelElement const& proxy);
+    ModelElement peekResolveProxy(ModelElement const& proxy) const;
+    // Resolutions under way on this model.
+    std::int32_t getProxyResolutionCount() const noexcept { return m_resolving; }
+
 private:
     friend class Model;
     friend class ModelElement::Impl;
@@ -170,6 +244,9 @@ private:
     std::size_t m_orderHoles = 0;
     std::unordered_set<ModelElement::Impl*> m_dead;  // dead elements that still link here
     std::unique_ptr<DataSource> m_dataSource;
+    std::vector<ModelListener*> m_listeners;
+    std::map<ProxyId, ModelElement> m_proxyTable;
+    std::int32_t m_resolving = 0;
 };
 
 // A random version-4 UUID from a per-thread generator.

@@ -1,0 +1,585 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <kf0/Collections.hpp>
+
+#include "collections/TypedReferenceCollection.hpp"
+#include "runtime/MessageKeys.hpp"
+#include "runtime/Raise.hpp"
+#include "runtime/TypedValue.hpp"
+
+namespace kf::zero {
+
+template <class T>
+class ElementSequence;
+
+namespace internal {
+
+// A position in an element sequence. Dereferencing resolves a proxy slot in
+// place first; the copy form (Copy = true) yields a counted copy, the slot
+// form the slot itself.
+template <class T, bool Copy>
+class SequenceIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T*;
+    using reference = std::conditional_t<Copy, T, T&>;
+
+    SequenceIterator() noexcept = default;
+    SequenceIterator(ElementSequence<T> const* sequence, T* slot) noexcept : m_sequence(sequence), m_slot(slot) {}
+
+    reference operator*() const {
+        if (m_slot->getImpl()->isProxy()) {
+            m_sequence->resolveInPlace(*m_slot);
+        }
+        return *m_slot;
+    }
+
+    T* slot() const noexcept { return m_slot; }
+
+    SequenceIterator& operator++() noexcept { return ++m_slot, *this; }
+    SequenceIterator operator++(int) noexcept { return SequenceIterator(m_sequence, m_slot++); }
+    SequenceIterator& operator--() noexcept { return --m_slot, *this; }
+    SequenceIterator operator--(int) noexcept { return SequenceIterator(m_sequence, m_slot--); }
+    SequenceIterator& operator+=(difference_type n) noexcept { return m_slot += n, *this; }
+    SequenceIterator& operator-=(difference_type n) noexcept { return m_slot -= n, *this; }
+    friend SequenceIterator operator+(SequenceIterator it, difference_type n) noexcept { return it += n; }
+    friend SequenceIterator operator-(SequenceIterator it, difference_type n) noexcept { return it -= n; }
+    friend difference_type operator-(SequenceIterator const& a, SequenceIterator const& b) noexcept {
+        return a.m_slot - b.m_slot;
+    }
+    friend bool operator==(SequenceIterator const& a, SequenceIterator const& b) noexcept {
+        return a.m_slot == b.m_slot;
+    }
+    friend auto operator<=>(SequenceIterator const& a, SequenceIterator const& b) noexcept {
+        return a.m_slot <=> b.m_slot;
+    }
+
+private:
+    ElementSequence<T> const* m_sequence = nullptr;
+    T* m_slot = nullptr;
+};
+
+}  // namespace internal
+
+// The ordered collection of elements of class T that one property of one
+// owner holds. Proxies stay in their slots until a read resolves them. The
+// checked operations keep the opposite end of the association, or the
+// containment, in step; the raw operations do not.
+template <class T>
+class ElementSequence : public TypedReferenceCollection<T, std::vector<T>> {
+    using Base = TypedReferenceCollection<T, std::vector<T>>;
+    using Operation = AbstractOwnedCollection::Operation;
+    using Tag = ModelElement::Impl::ReflectionPrivateTag;
+
+public:
+    class GenericSequence;
+    class ElementReference;
+    using iterator = internal::SequenceIterator<T, false>;
+    using copy_iterator = internal::SequenceIterator<T, true>;
+
+    // `owner` is null for a change snapshot's copy; `opposite` is null when
+    // the property has no opposite.
+    ElementSequence(ModelElement::Impl* owner, bool unique_, meta::Property::Impl* property,
+                    meta::Property::Impl* opposite)
+        : Base(owner, meta::Property(property), opposite), unique(unique_) {
+        this->genericInterface = new GenericSequence(*this);
+    }
+
+    ~ElementSequence() override = default;
+
+    // --- lookups ------------------------------------------------------------
+
+    iterator begin() const noexcept { return iterator(this, this->elements.data()); }
+    iterator end() const noexcept { return iterator(this, this->elements.data() + this->elements.size()); }
+    std::size_t size() const noexcept { return this->elements.size(); }
+    void reserve(std::size_t count) { this->elements.reserve(count); }
+
+    // Whether the element stands in a slot; a slot that holds the element's
+    // unresolved proxy does not count, and a proxy is never found.
+    bool contains(T const& element) const {
+        if (!element || element.getImpl()->isProxy()) {
+            return false;
+        }
+        ModelElement::Impl const* impl = element.getImpl();
+        if (this->oppositeProperty && this->oppositeProperty->getUpper() == 1) {
+            Value value = impl->getPropertyValue(meta::Property(this->oppositeProperty), Tag::PUBLIC_ACCESS);
+            value.checkCompatible<ModelElement>();
+            ModelElement::Impl* held = value.payload ? typed::elementPayload(value.payload).getImpl() : nullptr;
+            return held == this->owner;
+        }
+        if (bloomFilter && !bloomFilter->contains(impl->getUuid())) {
+            return false;
+        }
+        return slotOf(impl) != nullptr;
+    }
+
+    // The first position in [first, last) that holds the element; each slot
+    // passed is read, so its proxy is resolved in place.
+    iterator find(iterator first, iterator last, T const& element) const {
+        for (; first != last; ++first) {
+            if ((*first).getImpl() == element.getImpl()) {
+                return first;
+            }
+        }
+        return last;
+    }
+
+    // Resolves the proxy in the slot and keeps the resolution when it is a
+    // live, loaded element and, for a plain reference with an opposite, the
+    // owner already stands at the element's end of the association.
+    void resolveInPlace(T& slot) const {
+        ModelElement resolved = this->resolveProxy(ModelElement(slot));
+        if (!resolved || resolved.getImpl()->isProxy()) {
+            return;
+        }
+        if (this->oppositeProperty && !this->isComposite()) {
+            if (!this->owner ||
+                !this->owner->_inverseContainsThis(resolved.getImpl(), meta::Property(this->oppositeProperty))) {
+                return;
+            }
+        }
+        slot = handle(resolved);
+    }
+
+    // The elements in order, without the proxies that do not resolve.
+    std::vector<ModelElement> getAllValues() const override {
+        std::vector<ModelElement> result;
+        result.reserve(this->elements.size());
+        for (T& slot : this->elements) {
+            if (slot.getImpl()->isProxy()) {
+                resolveInPlace(slot);
+            }
+            if (!slot.getImpl()->isProxy()) {
+                result.emplace_back(slot);
+            }
+        }
+        return result;
+    }
+
+    // Every slot in order, proxies included; nothing is resolved.
+    std::vector<ModelElement> getAllValuesAndProxies() const override {
+        return std::vector<ModelElement>(this->elements.begin(), this->elements.end());
+    }
+
+    // --- adding -------------------------------------------------------------
+
+    // Appends a live element (in a unique sequence only when it does not stand
+    // there yet) and attaches it.
+    void push_back(T const& element) {
+        if (!element) {
+            return;
+        }
+        this->checkCompatibleModel(element);
+        if (unique && contains(element)) {
+            return;
+        }
+        Operation operation(*this);
+        basicAdd(ModelElement(element));
+        attach(element.getImpl());
+        operation.commit();
+    }
+
+    // Inserts a live element before the position and attaches it; a unique
+    // sequence that holds the element already answers its slot instead.
+    iterator insert(iterator position, T const& element) {
+        if (!element) {
+            return end();
+        }
+        this->checkCompatibleModel(element);
+        if (unique) {
+            if (T* held = slotOf(element.getImpl())) {
+                return iterator(this, held);
+            }
+        }
+        Operation operation(*this);
+        this->modifying();
+        std::size_t const index = indexOf(position);
+        this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), element);
+        attach(element.getImpl());
+        if (bloomFilter && !element.getImpl()->isProxy()) {
+            bloomFilter->add(element.getImpl()->getUuid());
+        }
+        operation.commit();
+        return iterator(this, this->elements.data() + index);
+    }
+
+    // Appends without any test and without bookkeeping.
+    void basicAdd(ModelElement const& element) override {
+        Operation operation(*this);
+        this->modifying();
+        this->elements.push_back(handle(element));
+        if (bloomFilter) {
+            bloomFilter->add(element.getImpl()->getUuid());
+        }
+        operation.commit();
+    }
+
+    // --- removing -----------------------------------------------------------
+
+    // Removes the slot at the position, detaching its element; answers the
+    // position that now follows.
+    iterator erase(iterator position) {
+        Operation operation(*this);
+        this->modifying();
+        std::size_t const index = indexOf(position);
+        if (this->oppositeProperty) {
+            detach(*position, false);
+        } else if (this->isComposite()) {
+            detach(*position, true);
+        }
+        if (bloomFilter) {
+            bloomFilter->remove((*position).getImpl()->getUuid());
+        }
+        this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(index));
+        operation.commit();
+        return iterator(this, this->elements.data() + index);
+    }
+
+    // Removes the slots of [first, last), detaching every element before any
+    // slot leaves.
+    void erase(iterator first, iterator last) {
+        Operation operation(*this);
+        this->modifying();
+        bool const composite = this->isComposite();
+        std::size_t const from = indexOf(first);
+        std::size_t const to = indexOf(last);
+        if (this->oppositeProperty || composite || bloomFilter) {
+            detachElements(first, last, composite);
+        }
+        this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(from),
+                             this->elements.begin() + static_cast<std::ptrdiff_t>(to));
+        operation.commit();
+    }
+
+    // Removes the first slot that holds the element (by identity, proxies
+    // unresolved), without bookkeeping.
+    void basicRemove(ModelElement const& element) override {
+        ModelElement const hold(element);
+        T* held = slotOf(hold.getImpl());
+        if (!held) {
+            return;
+        }
+        Operation operation(*this);
+        this->modifying();
+        this->elements.erase(this->elements.begin() + (held - this->elements.data()));
+        if (bloomFilter) {
+            bloomFilter->remove(hold.getImpl()->getUuid());
+        }
+        operation.commit();
+    }
+
+    // --- proxies and replacement ----------------------------------------------
+
+    // Puts the element into the slot at the index and attaches it; no
+    // operation, no test of what stood there.
+    void replaceProxy(ModelElement const& element, unsigned long index) override {
+        requireIndex(index, this->elements.size());
+        this->elements[index] = handle(element);
+        attach(element.getImpl());
+    }
+
+    void resolveAll() override {
+        for (std::size_t i = 0; i < this->elements.size(); ++i) {
+            if (this->elements[i].getImpl()->isProxy()) {
+                resolveInPlace(this->elements[i]);
+            }
+        }
+    }
+
+    // Resolves the proxies of elements of the same model only. A proxy that
+    // answers no id cannot be told apart and is left.
+    void resolveLocal() override {
+        for (std::size_t i = 0; i < this->elements.size(); ++i) {
+            ModelElement::Impl* impl = this->elements[i].getImpl();
+            if (!impl->isProxy()) {
+                continue;
+            }
+            boost::optional<ProxyId> const id = impl->getProxyId();
+            if (id && !id->otherModel) {
+                resolveInPlace(this->elements[i]);
+            }
+        }
+    }
+
+    // Whether a proxy slot resolves, without resolving, to the element; the
+    // first such slot then holds the element.
+    bool basicContainsProxyTo(ModelElement const& element) override {
+        if (!this->owner) {
+            return false;
+        }
+        for (T& slot : this->elements) {
+            if (!slot.getImpl()->isProxy()) {
+                continue;
+            }
+            ModelElement const peeked = this->peekResolveProxy(ModelElement(slot));
+            if (!peeked.getImpl() || peeked.getImpl()->isProxy()) {
+                continue;
+            }
+            if (peeked.getImpl()->getMetaClass()->conformsTo(T::metaClass()) && peeked.getImpl() == element.getImpl()) {
+                slot = handle(peeked);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Replaces the slot's element inside one operation, with the bookkeeping
+    // for the new and the old element. The caller has checked that the
+    // element is live, new to the slot and, when unique, held nowhere else.
+    virtual void replace(T& slot, T const& element) {
+        this->checkCompatibleModel(element);
+        Operation operation(*this);
+        this->modifying();
+        if (slot.getImpl()->isProxy()) {
+            resolveInPlace(slot);
+        }
+        T const old = slot;
+        ModelElement::Impl* fresh = element.getImpl();
+        ModelElement::Impl* previous = old.getImpl();
+        if (this->owner) {
+            if (this->oppositeProperty) {
+                ModelElement const ownerHandle(this->owner);
+                meta::Property const opposite(this->oppositeProperty);
+                if (!fresh->isProxy()) {
+                    fresh->inverseAdd(ownerHandle, opposite);
+                }
+                if (!previous->isProxy()) {
+                    previous->inverseRemove(ownerHandle, opposite);
+                }
+            } else if (this->isComposite()) {
+                this->owner->_setContainedByThis(fresh, this->collectionProperty);
+                ModelElement::Impl::_basicSetUncontained(previous);
+            }
+        }
+        if (bloomFilter) {
+            if (!previous->isProxy()) {
+                bloomFilter->remove(previous->getUuid());
+            }
+            if (!fresh->isProxy()) {
+                bloomFilter->add(fresh->getUuid());
+            }
+        }
+        slot = element;
+        operation.commit();
+    }
+
+    bool unique;
+    std::unique_ptr<SaturatedBloomFilter> bloomFilter;
+
+private:
+    static T handle(ModelElement const& element) {
+        return T(static_cast<typename T::Impl*>(element.getImpl()));
+    }
+
+    std::size_t indexOf(iterator position) const noexcept {
+        return static_cast<std::size_t>(position.slot() - this->elements.data());
+    }
+
+    // The first slot that holds this implementation (proxies unresolved), or null.
+    T* slotOf(ModelElement::Impl const* impl) const noexcept {
+        auto it = std::find_if(this->elements.begin(), this->elements.end(),
+                               [impl](T const& slot) { return slot.getImpl() == impl; });
+        return it == this->elements.end() ? nullptr : &*it;
+    }
+
+    std::int32_t indexOfIdentity(ModelElement const& element) const noexcept {
+        T const* held = slotOf(element.getImpl());
+        return held ? static_cast<std::int32_t>(held - this->elements.data()) : -1;
+    }
+
+    // Positions reachable from reflective callers are checked.
+    static void requireIndex(unsigned long index, std::size_t limit) {
+        if (index >= limit) {
+            reportException(kf0::messages::InvalidValue());
+        }
+    }
+
+    // Ties a stored element to the owner: its opposite end lists the owner,
+    // or the owner becomes its container. Without an owner there is nothing
+    // to tie it to.
+    void attach(ModelElement::Impl* element) {
+        if (!this->owner) {
+            return;
+        }
+        if (this->oppositeProperty) {
+            this->owner->_inverseAddThis(element, meta::Property(this->oppositeProperty), false);
+        } else if (this->isComposite()) {
+            this->owner->_setContainedByThis(element, this->collectionProperty);
+        }
+    }
+
+    // Unties an element from the owner: through the opposite, or from its
+    // container when `composite`.
+    void detach(T const& element, bool composite) {
+        if (!this->owner) {
+            return;
+        }
+        if (this->oppositeProperty) {
+            element.getImpl()->inverseRemove(ModelElement(this->owner), meta::Property(this->oppositeProperty));
+        } else if (composite) {
+            ModelElement::Impl::_basicSetUncontained(element.getImpl());
+        }
+    }
+
+    void detachElements(iterator first, iterator last, bool composite) {
+        for (; first != last; ++first) {
+            T const element = *first;
+            detach(element, composite);
+            if (bloomFilter) {
+                bloomFilter->remove(element.getImpl()->getUuid());
+            }
+        }
+    }
+
+    friend class GenericSequence;
+    friend class ElementReference;
+};
+
+// An assignable reference to one slot of a sequence.
+template <class T>
+class ElementSequence<T>::ElementReference {
+public:
+    ElementReference(ElementSequence& sequence_, std::size_t slot_) noexcept : sequence(&sequence_), slot(slot_) {}
+
+    // Replaces the slot's element with its checks: a null or dead element and,
+    // in a unique sequence, an element held in another slot are refused.
+    ElementReference& operator=(T const& element) {
+        T& target = sequence->elements[slot];
+        if (target.getImpl()->isProxy()) {
+            sequence->resolveInPlace(target);
+        }
+        if (element.getImpl() == target.getImpl()) {
+            return *this;
+        }
+        if (!element) {
+            reportException(kf0::messages::CannotAddNonExistentObject());
+        }
+        if (sequence->unique && sequence->contains(element)) {
+            reportException(kf0::messages::CannotAddSecondObject());
+        }
+        sequence->replace(target, element);
+        return *this;
+    }
+
+    ElementSequence* sequence;
+    std::size_t slot;
+};
+
+// The type-erased face of a sequence.
+template <class T>
+class ElementSequence<T>::GenericSequence : public GenericSequenceInterface {
+public:
+    explicit GenericSequence(ElementSequence& sequence_) noexcept : sequence(&sequence_) {}
+
+    unsigned long genericSize() const override { return sequence->elements.size(); }
+
+    void genericAdd(ModelElement const& element) override {
+        if (auto typed = admit(element, true)) {
+            sequence->push_back(*typed);
+        }
+    }
+
+    // Brings the element to the slot at the index: inserted there, or, when a
+    // unique sequence holds it already, exchanged with what stands there.
+    void genericEnsureAt(ModelElement const& element, unsigned long index) override {
+        auto typed = admit(element, true);
+        if (!typed) {
+            return;
+        }
+        std::size_t const size = sequence->elements.size();
+        bool const held = sequence->unique && sequence->indexOfIdentity(element) >= 0;
+        requireIndex(index, held ? size : size + 1);
+        auto source = sequence->insert(sequence->begin() + static_cast<std::ptrdiff_t>(index), *typed);
+        std::size_t const from = sequence->indexOf(source);
+        typed.reset();
+        Operation operation(*sequence);
+        sequence->modifying();
+        std::swap(sequence->elements[from], sequence->elements[index]);
+        operation.commit();
+    }
+
+    void genericRemove(ModelElement const& element) override {
+        if (auto typed = admit(element, true)) {
+            auto found = sequence->find(sequence->begin(), sequence->end(), *typed);
+            if (found != sequence->end()) {
+                sequence->erase(found);
+            }
+        }
+    }
+
+    void genericClear() override { sequence->erase(sequence->begin(), sequence->end()); }
+
+    void genericBasicClear() override { sequence->basicClear(); }
+
+    bool genericContains(ModelElement const& element) const override {
+        auto typed = admit(element, false);
+        return typed && sequence->contains(*typed);
+    }
+
+    ModelElement genericAt(unsigned long index) override {
+        requireIndex(index, sequence->elements.size());
+        return ModelElement(*copy_iterator(sequence, sequence->elements.data() + index));
+    }
+
+    void genericInsert(ModelElement const& element, unsigned long index) override {
+        if (auto typed = admit(element, true)) {
+            requireIndex(index, sequence->elements.size() + 1);
+            sequence->insert(sequence->begin() + static_cast<std::ptrdiff_t>(index), *typed);
+        }
+    }
+
+    void genericReplace(ModelElement const& element, unsigned long index) override {
+        if (auto typed = admit(element, true)) {
+            requireIndex(index, sequence->elements.size());
+            ElementReference(*sequence, index) = *typed;
+        }
+    }
+
+    void genericRemoveAt(unsigned long index) override {
+        requireIndex(index, sequence->elements.size());
+        sequence->erase(sequence->begin() + static_cast<std::ptrdiff_t>(index));
+    }
+
+    std::int32_t genericIndexOf(ModelElement const& element) const override {
+        if (!element || !conforms(element)) {
+            return -1;
+        }
+        return sequence->indexOfIdentity(element);
+    }
+
+    ElementSequence* sequence;
+
+private:
+    static bool conforms(ModelElement const& element) {
+        meta::Type const wanted(T::metaClass());
+        return element.getImpl()->getMetaClass()->conformsTo(wanted);
+    }
+
+    // The element gate and the type check: an empty or dead element is turned
+    // away quietly; one of a class that does not conform raises when `raise`.
+    static std::optional<T> admit(ModelElement const& element, bool raise) {
+        if (!element) {
+            return std::nullopt;
+        }
+        if (!conforms(element)) {
+            if (raise) {
+                reportException(kf0::messages::CannotAddIncompatibleTypes(
+                    element.getImpl()->getMetaClass()->getQualifiedName(), T::metaClass()->getQualifiedName()));
+            }
+            return std::nullopt;
+        }
+        return handle(element);
+    }
+};
+
+}  // namespace kf::zero
