@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,10 +17,15 @@ namespace bench {
 
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // With --benchmark_repetitions the median of the repetitions counts.
     void ReportRuns(std::vector<Run> const& runs) override {
         for (Run const& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_ns[run.benchmark_name()] = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
+            double const ns = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_ns[run.run_name.str()] = ns;
+                m_median.insert(run.run_name.str());
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_median.count(run.run_name.str())) {
+                m_ns[run.run_name.str()] = ns;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -40,6 +46,7 @@ private:
         }
     }
     std::map<std::string, double> m_ns;
+    std::set<std::string> m_median;
 };
 
 struct Ratio {

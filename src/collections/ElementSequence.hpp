@@ -10,6 +10,7 @@
 
 #include <kf0/Collections.hpp>
 
+#include "collections/GenericGate.hpp"
 #include "collections/TypedReferenceCollection.hpp"
 #include "runtime/MessageKeys.hpp"
 #include "runtime/Raise.hpp"
@@ -77,7 +78,7 @@ private:
 // containment, in step; the raw operations do not.
 template <class T>
 class ElementSequence : public TypedReferenceCollection<T, std::vector<T>> {
-    using Base = TypedReferenceCollection<T, std::vector<T>>;
+    using Super = TypedReferenceCollection<T, std::vector<T>>;
     using Operation = AbstractOwnedCollection::Operation;
     using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
@@ -91,7 +92,7 @@ public:
     // the property has no opposite.
     ElementSequence(ModelElement::Impl* owner, bool unique_, meta::Property::Impl* property,
                     meta::Property::Impl* opposite)
-        : Base(owner, meta::Property(property), opposite), unique(unique_) {
+        : Super(owner, meta::Property(property), opposite), unique(unique_) {
         this->genericInterface = new GenericSequence(*this);
     }
 
@@ -148,7 +149,7 @@ public:
                 return;
             }
         }
-        slot = handle(resolved);
+        slot = this->handle(resolved);
     }
 
     // The elements in order, without the proxies that do not resolve.
@@ -185,7 +186,7 @@ public:
         }
         Operation operation(*this);
         basicAdd(ModelElement(element));
-        attach(element.getImpl());
+        this->attach(element.getImpl());
         operation.commit();
     }
 
@@ -205,7 +206,7 @@ public:
         this->modifying();
         std::size_t const index = indexOf(position);
         this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), element);
-        attach(element.getImpl());
+        this->attach(element.getImpl());
         if (bloomFilter && !element.getImpl()->isProxy()) {
             bloomFilter->add(element.getImpl()->getUuid());
         }
@@ -217,7 +218,7 @@ public:
     void basicAdd(ModelElement const& element) override {
         Operation operation(*this);
         this->modifying();
-        this->elements.push_back(handle(element));
+        this->elements.push_back(this->handle(element));
         if (bloomFilter) {
             bloomFilter->add(element.getImpl()->getUuid());
         }
@@ -233,9 +234,9 @@ public:
         this->modifying();
         std::size_t const index = indexOf(position);
         if (this->oppositeProperty) {
-            detach(*position, false);
+            this->detach((*position).getImpl(), false);
         } else if (this->isComposite()) {
-            detach(*position, true);
+            this->detach((*position).getImpl(), true);
         }
         if (bloomFilter) {
             bloomFilter->remove((*position).getImpl()->getUuid());
@@ -284,8 +285,8 @@ public:
     // operation, no test of what stood there.
     void replaceProxy(ModelElement const& element, unsigned long index) override {
         requireIndex(index, this->elements.size());
-        this->elements[index] = handle(element);
-        attach(element.getImpl());
+        this->elements[index] = this->handle(element);
+        this->attach(element.getImpl());
     }
 
     void resolveAll() override {
@@ -326,7 +327,7 @@ public:
                 continue;
             }
             if (peeked.getImpl()->getMetaClass()->conformsTo(T::metaClass()) && peeked.getImpl() == element.getImpl()) {
-                slot = handle(peeked);
+                slot = this->handle(peeked);
                 return true;
             }
         }
@@ -377,10 +378,6 @@ public:
     std::unique_ptr<SaturatedBloomFilter> bloomFilter;
 
 private:
-    static T handle(ModelElement const& element) {
-        return T(static_cast<typename T::Impl*>(element.getImpl()));
-    }
-
     std::size_t indexOf(iterator position) const noexcept {
         return static_cast<std::size_t>(position.slot() - this->elements.data());
     }
@@ -404,37 +401,10 @@ private:
         }
     }
 
-    // Ties a stored element to the owner: its opposite end lists the owner,
-    // or the owner becomes its container. Without an owner there is nothing
-    // to tie it to.
-    void attach(ModelElement::Impl* element) {
-        if (!this->owner) {
-            return;
-        }
-        if (this->oppositeProperty) {
-            this->owner->_inverseAddThis(element, meta::Property(this->oppositeProperty), false);
-        } else if (this->isComposite()) {
-            this->owner->_setContainedByThis(element, this->collectionProperty);
-        }
-    }
-
-    // Unties an element from the owner: through the opposite, or from its
-    // container when `composite`.
-    void detach(T const& element, bool composite) {
-        if (!this->owner) {
-            return;
-        }
-        if (this->oppositeProperty) {
-            element.getImpl()->inverseRemove(ModelElement(this->owner), meta::Property(this->oppositeProperty));
-        } else if (composite) {
-            ModelElement::Impl::_basicSetUncontained(element.getImpl());
-        }
-    }
-
     void detachElements(iterator first, iterator last, bool composite) {
         for (; first != last; ++first) {
             T const element = *first;
-            detach(element, composite);
+            this->detach(element.getImpl(), composite);
             if (bloomFilter) {
                 bloomFilter->remove(element.getImpl()->getUuid());
             }
@@ -484,7 +454,7 @@ public:
     unsigned long genericSize() const override { return sequence->elements.size(); }
 
     void genericAdd(ModelElement const& element) override {
-        if (auto typed = admit(element, true)) {
+        if (auto typed = detail::admit<T>(element, true)) {
             sequence->push_back(*typed);
         }
     }
@@ -492,7 +462,7 @@ public:
     // Brings the element to the slot at the index: inserted there, or, when a
     // unique sequence holds it already, exchanged with what stands there.
     void genericEnsureAt(ModelElement const& element, unsigned long index) override {
-        auto typed = admit(element, true);
+        auto typed = detail::admit<T>(element, true);
         if (!typed) {
             return;
         }
@@ -509,7 +479,7 @@ public:
     }
 
     void genericRemove(ModelElement const& element) override {
-        if (auto typed = admit(element, true)) {
+        if (auto typed = detail::admit<T>(element, true)) {
             auto found = sequence->find(sequence->begin(), sequence->end(), *typed);
             if (found != sequence->end()) {
                 sequence->erase(found);
@@ -522,7 +492,7 @@ public:
     void genericBasicClear() override { sequence->basicClear(); }
 
     bool genericContains(ModelElement const& element) const override {
-        auto typed = admit(element, false);
+        auto typed = detail::admit<T>(element, false);
         return typed && sequence->contains(*typed);
     }
 
@@ -532,14 +502,14 @@ public:
     }
 
     void genericInsert(ModelElement const& element, unsigned long index) override {
-        if (auto typed = admit(element, true)) {
+        if (auto typed = detail::admit<T>(element, true)) {
             requireIndex(index, sequence->elements.size() + 1);
             sequence->insert(sequence->begin() + static_cast<std::ptrdiff_t>(index), *typed);
         }
     }
 
     void genericReplace(ModelElement const& element, unsigned long index) override {
-        if (auto typed = admit(element, true)) {
+        if (auto typed = detail::admit<T>(element, true)) {
             requireIndex(index, sequence->elements.size());
             ElementReference(*sequence, index) = *typed;
         }
@@ -551,35 +521,13 @@ public:
     }
 
     std::int32_t genericIndexOf(ModelElement const& element) const override {
-        if (!element || !conforms(element)) {
+        if (!element || !detail::conformsTo<T>(element)) {
             return -1;
         }
         return sequence->indexOfIdentity(element);
     }
 
     ElementSequence* sequence;
-
-private:
-    static bool conforms(ModelElement const& element) {
-        meta::Type const wanted(T::metaClass());
-        return element.getImpl()->getMetaClass()->conformsTo(wanted);
-    }
-
-    // The element gate and the type check: an empty or dead element is turned
-    // away quietly; one of a class that does not conform raises when `raise`.
-    static std::optional<T> admit(ModelElement const& element, bool raise) {
-        if (!element) {
-            return std::nullopt;
-        }
-        if (!conforms(element)) {
-            if (raise) {
-                reportException(kf0::messages::CannotAddIncompatibleTypes(
-                    element.getImpl()->getMetaClass()->getQualifiedName(), T::metaClass()->getQualifiedName()));
-            }
-            return std::nullopt;
-        }
-        return handle(element);
-    }
 };
 
 }  // namespace kf::zero

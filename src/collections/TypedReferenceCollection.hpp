@@ -33,21 +33,57 @@ public:
     // concrete class; a copy into itself changes nothing, and a failure while
     // copying leaves the content as it was.
     void basicCopyValues(ReferenceCollection const& other) override {
+        if (auto const* source = copySource(other)) {
+            Container copy(source->elements);
+            Operation operation(*this);
+            this->modifying();
+            elements.swap(copy);
+            operation.commit();
+        }
+    }
+
+protected:
+    // The other collection as a source of a raw copy: null for this very
+    // collection (nothing to do); one of another concrete class is refused.
+    TypedReferenceCollection const* copySource(ReferenceCollection const& other) const {
         if (&other == this) {
-            return;
+            return nullptr;
         }
         if (typeid(other) != typeid(*this)) {
             reportException(kf0::messages::InvalidValue());
         }
-        auto const& source = static_cast<TypedReferenceCollection const&>(other);
-        Operation operation(*this);
-        this->modifying();
-        Container copy(source.elements);
-        elements.swap(copy);
-        operation.commit();
+        return static_cast<TypedReferenceCollection const*>(&other);
     }
 
-protected:
+    static T handle(ModelElement const& element) { return T(static_cast<typename T::Impl*>(element.getImpl())); }
+
+    // Ties a stored element to the owner: its opposite end lists the owner,
+    // or the owner becomes its container. Without an owner (a snapshot)
+    // there is nothing to tie it to.
+    void attach(ModelElement::Impl* element) {
+        if (!this->owner) {
+            return;
+        }
+        if (this->oppositeProperty) {
+            this->owner->_inverseAddThis(element, meta::Property(this->oppositeProperty), false);
+        } else if (this->isComposite()) {
+            this->owner->_setContainedByThis(element, this->collectionProperty);
+        }
+    }
+
+    // Unties an element from the owner: through the opposite, else from its
+    // container when `composite`.
+    void detach(ModelElement::Impl* element, bool composite) {
+        if (!this->owner) {
+            return;
+        }
+        if (this->oppositeProperty) {
+            element->inverseRemove(ModelElement(this->owner), meta::Property(this->oppositeProperty));
+        } else if (composite) {
+            ModelElement::Impl::_basicSetUncontained(element);
+        }
+    }
+
     // Lookups declared const may store a proxy's resolution in its place.
     mutable Container elements;
 };

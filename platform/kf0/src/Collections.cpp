@@ -8,35 +8,18 @@ namespace kf::zero {
 
 AbstractOwnedCollection::~AbstractOwnedCollection() = default;
 
-void AbstractOwnedCollection::notify(ModelEvent::Kind kind) const {
-    if (owner && owner->getModelImpl()) {
-        ModelEvent event{kind};
-        event.element = owner;
-        event.collection = this;
-        owner->getModelImpl()->notify(event);
-    }
+void AbstractOwnedCollection::deliver(Model::Impl& model, ModelEvent::Kind kind) const {
+    ModelEvent event{kind};
+    event.element = owner;
+    event.collection = this;
+    model.notify(event);
 }
 
-void AbstractOwnedCollection::modifying() const {
-    notify(ModelEvent::OperationModifying);
-}
-
-AbstractOwnedCollection::Operation::Operation(AbstractOwnedCollection const& collection) : m_collection(collection) {
-    m_collection.notify(ModelEvent::OperationBegun);
-}
-
-void AbstractOwnedCollection::Operation::commit() {
-    m_collection.notify(ModelEvent::OperationCommitted);
-    m_committed = true;
-}
-
-AbstractOwnedCollection::Operation::~Operation() {
-    if (!m_committed) {
-        try {
-            m_collection.notify(ModelEvent::OperationEndedUncommitted);
-        } catch (...) {
-            // Already unwinding or ending quietly: the end is reported at most.
-        }
+void AbstractOwnedCollection::Operation::endUncommitted() noexcept {
+    try {
+        m_collection.notify(ModelEvent::OperationEndedUncommitted);
+    } catch (...) {
+        // Already unwinding or ending quietly: the end is reported at most.
     }
 }
 

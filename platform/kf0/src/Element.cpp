@@ -1,6 +1,7 @@
 #include <kf0/Element.hpp>
 
 #include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
 
 #include <kf0/Collections.hpp>
 #include <kf0/Errors.hpp>
@@ -94,6 +95,22 @@ boost::optional<ProxyId> ModelElement::Impl::getProxyId() const {
         return boost::none;
     }
     return *m_proxyId;
+}
+
+ProxyId ModelElement::Impl::getPersistentProxyId(bool local) const {
+    if (m_proxyId) {
+        return *m_proxyId;
+    }
+    auto text = [](boost::uuids::uuid const& id) {
+        std::string const s = boost::uuids::to_string(id);
+        return std::u16string(s.begin(), s.end());
+    };
+    meta::Class const& cls = getMetaClass();
+    boost::optional<std::u16string> model;
+    if (!local && m_model) {
+        model = text(m_model->getUuid());
+    }
+    return ProxyId(cls.getImpl() ? cls->getQualifiedName() : std::u16string(), text(getUuid()), std::move(model));
 }
 
 void ModelElement::Impl::makeProxy(ProxyId id) {

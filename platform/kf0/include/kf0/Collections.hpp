@@ -19,14 +19,24 @@ public:
     // undoes nothing. Operations nest.
     class Operation {
     public:
-        explicit Operation(AbstractOwnedCollection const& collection);
-        ~Operation();
+        explicit Operation(AbstractOwnedCollection const& collection) : m_collection(collection) {
+            m_collection.notify(ModelEvent::OperationBegun);
+        }
+        ~Operation() {
+            if (!m_committed) {
+                endUncommitted();
+            }
+        }
         Operation(Operation const&) = delete;
         Operation& operator=(Operation const&) = delete;
 
-        void commit();
+        void commit() {
+            m_collection.notify(ModelEvent::OperationCommitted);
+            m_committed = true;
+        }
 
     private:
+        void endUncommitted() noexcept;
         AbstractOwnedCollection const& m_collection;
         bool m_committed = false;
     };
@@ -45,10 +55,17 @@ public:
     meta::Property const& getCollectionProperty() const noexcept { return collectionProperty; }
 
     // Announces a change to the owner's model; without an owner nobody is told.
-    void modifying() const;
+    void modifying() const { notify(ModelEvent::OperationModifying); }
 
 protected:
-    void notify(ModelEvent::Kind kind) const;
+    void notify(ModelEvent::Kind kind) const {
+        if (owner) {
+            if (Model::Impl* model = owner->getModelImpl(); model && model->hasListeners()) {
+                deliver(*model, kind);
+            }
+        }
+    }
+    void deliver(Model::Impl& model, ModelEvent::Kind kind) const;
 
     ModelElement::Impl* owner;
     meta::Property collectionProperty;

@@ -155,6 +155,10 @@ public:
     bool isProxy() const noexcept { return m_proxyId != nullptr; }
     boost::optional<ProxyId> getProxyId() const;
     void makeProxy(ProxyId id);
+    // The id under which a proxy to this element is known: a proxy's own id;
+    // for a loaded element its class's qualified name and its UUID's text,
+    // without a model part when `local`, else with the model's UUID text.
+    ProxyId getPersistentProxyId(bool local) const;
 
     // Containment.
     ModelElement::Impl* basicContainer() const noexcept { return m_container; }
@@ -219,6 +223,7 @@ public:
     void addListener(ModelListener* listener);
     void removeListener(ModelListener* listener);
     void notify(ModelEvent const& event) const;
+    bool hasListeners() const noexcept { return !m_listeners.empty(); }
 
     // Proxy resolution within loaded models: a proxy's id is bound to the
     // element it stands for. Resolving an unbound proxy answers the proxy.

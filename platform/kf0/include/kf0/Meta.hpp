@@ -211,6 +211,10 @@ public:
     bool getIsUnique() const noexcept { return m_unique; }
     void setIsUnique(bool value) noexcept { m_unique = value; }
 
+    // Whether the property may not refer into other models.
+    bool getIsCrossModelRestricted() const noexcept { return m_crossModelRestricted; }
+    void setIsCrossModelRestricted(bool value) noexcept { m_crossModelRestricted = value; }
+
     // The 1-based index within the owning class; 0 when it has none.
     std::uint32_t getPropertyIndex() const noexcept { return m_index; }
     void setPropertyIndex(std::uint32_t index) noexcept { m_index = index; }
@@ -220,6 +224,7 @@ private:
     std::uint32_t m_valueFlags;
     bool m_composite;
     bool m_unique = false;
+    bool m_crossModelRestricted = false;
     std::uint32_t m_index = 0;
 };
 

@@ -28,6 +28,10 @@ public:
 
     boost::optional<std::u16string> otherModel;
 
+    friend bool operator==(ProxyId const& a, ProxyId const& b) {
+        return a.first == b.first && a.second == b.second && a.otherModel == b.otherModel;
+    }
+
     friend bool operator<(ProxyId const& a, ProxyId const& b) {
         return std::tie(a.first, a.second, a.otherModel) < std::tie(b.first, b.second, b.otherModel);
     }
