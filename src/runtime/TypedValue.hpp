@@ -111,21 +111,20 @@ concept StandardPrimitive = requires { Standard<T>::name; };
 // use and keeps the type from then on; a type the registry lacks is looked
 // for again on the next call.
 template <StandardPrimitive T>
-meta::Type::Impl const* standardType() {
+meta::PrimitiveType const& standardType() {
     static std::atomic<bool> filled{false};
     static std::mutex mutex;
+    meta::PrimitiveType& slot = Standard<T>::slot();
     if (!filled.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex);
-        meta::PrimitiveType& slot = Standard<T>::slot();
         if (!slot) {
             slot = meta::internal::getPrimitiveTypeFromMetaRegistry(Standard<T>::name);
         }
-        if (!slot) {
-            return nullptr;
+        if (slot) {
+            filled.store(true, std::memory_order_release);
         }
-        filled.store(true, std::memory_order_release);
     }
-    return Standard<T>::slot().getImpl();
+    return slot;
 }
 
 // The registered type of T, looked up by name.
@@ -148,9 +147,10 @@ bool isCompatible(ValueMeta const& head) {
         return false;
     }
     if constexpr (std::is_same_v<T, unsigned int> || std::is_same_v<T, unsigned long>) {
-        return head.kind == ValueMeta::Single && (type == standardType<T>() || internal::isEnumType(head.type));
+        return head.kind == ValueMeta::Single &&
+               (type == standardType<T>().getImpl() || internal::isEnumType(head.type));
     } else if constexpr (StandardPrimitive<T>) {
-        return head.kind == ValueMeta::Single && type == standardType<T>();
+        return head.kind == ValueMeta::Single && type == standardType<T>().getImpl();
     } else if constexpr (RegisteredType<T>) {
         return head.kind == ValueMeta::Single && type == registeredType<T>();
     } else if constexpr (Optional<T>) {
@@ -201,6 +201,11 @@ void setPayloadFunctions(Value& value) {
     value.hasher = &Value::genericHasher<T>;
 }
 
+// A checked single value of the type holding a copy of the datum; an
+// enumeration literal is held as its sign-extended 8-byte cell.
+template <class E>
+Value singleValue(meta::Type type, E const& datum);
+
 }  // namespace typed
 
 template <class T>
@@ -226,6 +231,11 @@ T Value::getValue() const {
             return static_cast<unsigned int>(*static_cast<unsigned long const*>(payload));
         }
         return *static_cast<unsigned int const*>(payload);
+    } else if constexpr (typed::RegisteredEnum<T>) {
+        if (!payload) {
+            return T();
+        }
+        return static_cast<T>(static_cast<std::int32_t>(*static_cast<unsigned long const*>(payload)));
     } else if constexpr (std::is_same_v<T, metric::data::ResultStatus>) {
         if (!payload) {
             return T();
@@ -317,6 +327,20 @@ unsigned long Value::genericHasher(void const* payload) {
     }
 }
 
+template <class E>
+Value typed::singleValue(meta::Type type, E const& datum) {
+    Value single{ValueMeta(std::move(type))};
+    if constexpr (std::is_enum_v<E>) {
+        single.payload = new unsigned long(literalCell(datum));
+        setPayloadFunctions<unsigned long>(single);
+    } else {
+        single.payload = new E(datum);
+        setPayloadFunctions<E>(single);
+    }
+    single.checkCompatible<E>();
+    return single;
+}
+
 template <class Container>
 std::vector<Value> Value::typeMapperBasedExtractor(Value const& value) {
     using E = typename typed::ContainerOf<Container>::Element;
@@ -325,16 +349,7 @@ std::vector<Value> Value::typeMapperBasedExtractor(Value const& value) {
     std::vector<Value> result;
     result.reserve(copy.size());
     for (E const& element : copy) {
-        Value single{ValueMeta(value.meta.type)};
-        if constexpr (std::is_enum_v<E>) {
-            single.payload = new unsigned long(typed::literalCell(element));
-            typed::setPayloadFunctions<unsigned long>(single);
-        } else {
-            single.payload = new E(element);
-            typed::setPayloadFunctions<E>(single);
-        }
-        single.checkCompatible<E>();
-        result.push_back(std::move(single));
+        result.push_back(typed::singleValue(value.meta.type, element));
     }
     return result;
 }

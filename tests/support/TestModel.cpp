@@ -3,6 +3,9 @@
 #include <kf0/Collections.hpp>
 #include <kf0/MetaRegistry.hpp>
 
+#include "runtime/MessageKeys.hpp"
+#include "runtime/Raise.hpp"
+
 namespace testmodel {
 
 namespace {
@@ -80,6 +83,28 @@ MetaPackage build() {
     m.holderPeers->setIsUnique(true);
     m.peerHolders->setIsUnique(true);
 
+    m.keyed = AbstractMetaPackage::createClass(u"Keyed", "testmodel.Keyed", false, "1b4e28ba-2fa1-11d2-883f-0016d3cca439");
+    m.keyed->setOwningPackage(m.package);
+    m.keyed->setSuperclass(kf::zero::ModelElement::metaClass());
+    m.keyedKey = property(u"Key", m.keyed, internal::getPrimitiveTypeFromMetaRegistry(u"String"),
+                          "1b4e28ba-2fa1-11d2-883f-0016d3cca43a");
+    m.keyedCode = property(u"Code", m.keyed, internal::getPrimitiveTypeFromMetaRegistry(u"StdString"),
+                           "1b4e28ba-2fa1-11d2-883f-0016d3cca43b");
+    AbstractMetaPackage::setPropertyIndex(m.keyedKey, 1);
+    AbstractMetaPackage::setPropertyIndex(m.keyedCode, 2);
+    auto keyedBy = [&](char16_t const* name, Property const& qualifier, std::uint32_t index, char const* uuid) {
+        Property p = AbstractMetaPackage::createProperty(name, 6, true, uuid);
+        p->setOwningType(m.holder);
+        p->setType(m.keyed);
+        p->setUpper(-1);
+        p->setQualifiedBy(qualifier);
+        p->setIsQualificationUnique(true);
+        AbstractMetaPackage::setPropertyIndex(p, index);
+        return p;
+    };
+    m.holderEntries = keyedBy(u"Entries", m.keyedKey, 3, "1b4e28ba-2fa1-11d2-883f-0016d3cca43c");
+    m.holderCodes = keyedBy(u"Codes", m.keyedCode, 4, "1b4e28ba-2fa1-11d2-883f-0016d3cca43d");
+
     m.context = enumType(u"Context", "metric.data.Context", "1b4e28ba-2fa1-11d2-883f-0016d3cca440");
     m.valueType = enumType(u"ValueType", "metric.data.ValueType", "1b4e28ba-2fa1-11d2-883f-0016d3cca441");
     m.resultStatus = registered("metric.data.ResultStatus", [] {
@@ -124,7 +149,80 @@ Peer Peer::create(kf::zero::Model const& model, boost::uuids::uuid const& uuid) 
 Holder::Impl::Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid)
     : ModelElement::Impl(model, uuid),
       children(this, false, meta().holderChildren.getImpl(), nullptr),
-      peers(this, true, meta().holderPeers.getImpl(), meta().peerHolders.getImpl()) {}
+      peers(this, true, meta().holderPeers.getImpl(), meta().peerHolders.getImpl()),
+      entries(collectionTag(), &Keyed::Impl::getKey, this, meta().holderEntries.getImpl(), nullptr),
+      codes(collectionTag(), &Keyed::Impl::getCode, this, meta().holderCodes.getImpl(), nullptr) {}
+
+namespace {
+
+struct TagSource : kf::zero::ModelElement::Impl {
+    static kf::zero::CollectionPrivateTag get() { return collectionTag(); }
+};
+
+// The holder's map for a map property, or null.
+template <class K>
+kf::zero::ElementMap<K, Keyed>* mapOf(kf::zero::ModelElement::Impl* container, kf::zero::meta::Property const& feature);
+
+template <>
+kf::zero::ElementMap<std::u16string, Keyed>* mapOf(kf::zero::ModelElement::Impl* container,
+                                                   kf::zero::meta::Property const& feature) {
+    return container && feature == meta().holderEntries ? &static_cast<Holder::Impl*>(container)->entries : nullptr;
+}
+
+template <>
+kf::zero::ElementMap<std::string, Keyed>* mapOf(kf::zero::ModelElement::Impl* container,
+                                                kf::zero::meta::Property const& feature) {
+    return container && feature == meta().holderCodes ? &static_cast<Holder::Impl*>(container)->codes : nullptr;
+}
+
+// The key setter's steps: refuse a proxy, skip an unchanged value, refuse a
+// key held in the containing map, and re-key the element there.
+template <class K>
+void rekey(Keyed::Impl& element, K& field, K const& value, std::uint32_t index) {
+    if (element.isProxy()) {
+        kf::zero::reportException(kf0::messages::CannotModifyProxy());
+    }
+    if (field == value) {
+        return;
+    }
+    kf::zero::meta::Property const feature = element.containmentFeature();
+    kf::zero::ModelElement::Impl* container = element.basicContainer();
+    auto* map = mapOf<K>(container, feature);
+    if (map && (*map)[value].getImpl()) {
+        kf::zero::reportException(kf0::messages::UniquenessConstraint());
+    }
+    if (map) {
+        element._inverseRemoveThis(container, feature);
+    }
+    element.notifyModifying(index);
+    field = value;
+    if (map) {
+        element._inverseAddThis(container, feature, true);
+    }
+}
+
+}  // namespace
+
+kf::zero::CollectionPrivateTag collectionTag() {
+    return TagSource::get();
+}
+
+Keyed::Keyed(Impl* impl) noexcept : ModelElement(impl) {}
+
+Keyed Keyed::create(kf::zero::Model const& model, std::u16string key, std::string code) {
+    Keyed k(new Impl(model, {}));
+    k->key = std::move(key);
+    k->code = std::move(code);
+    return k;
+}
+
+void Keyed::Impl::setKey(std::u16string const& value) {
+    rekey(*this, key, value, 1);
+}
+
+void Keyed::Impl::setCode(std::string const& value) {
+    rekey(*this, code, value, 2);
+}
 
 kf::zero::Value Holder::Impl::getPropertyValue(kf::zero::meta::Property const& property, ReflectionPrivateTag tag) const {
     if (property == meta().holderChildren) {
@@ -132,6 +230,12 @@ kf::zero::Value Holder::Impl::getPropertyValue(kf::zero::meta::Property const& p
     }
     if (property == meta().holderPeers) {
         return kf::zero::makeCollectionValue(property, peers);
+    }
+    if (property == meta().holderEntries) {
+        return kf::zero::makeCollectionValue(property, entries);
+    }
+    if (property == meta().holderCodes) {
+        return kf::zero::makeCollectionValue(property, codes);
     }
     return ModelElement::Impl::getPropertyValue(property, tag);
 }
@@ -142,12 +246,22 @@ void Holder::Impl::inverseAdd(kf::zero::ModelElement const& owner, kf::zero::met
         _basicAdd(peers, owner);
         return;
     }
+    if (property == meta().holderEntries || property == meta().holderCodes) {
+        notifyModifying(property == meta().holderEntries ? 3 : 4);
+        _basicAdd(property == meta().holderEntries ? static_cast<kf::zero::ReferenceCollection&>(entries) : codes, owner);
+        return;
+    }
     ModelElement::Impl::inverseAdd(owner, property);
 }
 
 void Holder::Impl::inverseRemove(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) {
     if (property == meta().holderPeers) {
         _basicRemove(peers, owner);
+        return;
+    }
+    if (property == meta().holderEntries || property == meta().holderCodes) {
+        _basicRemove(property == meta().holderEntries ? static_cast<kf::zero::ReferenceCollection&>(entries) : codes,
+                     owner);
         return;
     }
     ModelElement::Impl::inverseRemove(owner, property);
@@ -164,6 +278,8 @@ bool Holder::Impl::inverseContainsProxyTo(kf::zero::ModelElement const& owner,
 void Holder::Impl::basicDisassociateAll() {
     _basicClear(children);
     _basicClear(peers);
+    _basicClear(entries);
+    _basicClear(codes);
 }
 
 void Peer::Impl::basicDisassociateAll() {

@@ -13,6 +13,7 @@
 #include <kf0/Meta.hpp>
 #include <kf0/Query.hpp>
 
+#include "collections/ElementMap.hpp"
 #include "collections/ElementSequence.hpp"
 #include "runtime/QueryTerms.hpp"
 
@@ -32,6 +33,11 @@ struct MetaPackage {
     kf::zero::meta::Property holderChildren;  // Base, composite, index 1
     kf::zero::meta::Property holderPeers;     // Peer, unique, opposite peerHolders, index 2
     kf::zero::meta::Property peerHolders;     // Holder, unique, opposite holderPeers, index 1
+    kf::zero::meta::Class keyed;
+    kf::zero::meta::Property keyedKey;       // String, index 1
+    kf::zero::meta::Property keyedCode;      // StdString, index 2
+    kf::zero::meta::Property holderEntries;  // Keyed by Key, composite, index 3
+    kf::zero::meta::Property holderCodes;    // Keyed by Code, composite, index 4
     kf::zero::meta::Type context;
     kf::zero::meta::Type valueType;
     kf::zero::meta::Type resultStatus;
@@ -109,6 +115,21 @@ public:
     Impl* operator->() const noexcept;
 };
 
+// An element that maps key by either of two properties.
+class Keyed : public kf::zero::ModelElement {
+public:
+    class Impl;
+    Keyed() noexcept = default;
+    explicit Keyed(Impl* impl) noexcept;
+    static kf::zero::meta::Class const& metaClass() { return meta().keyed; }
+    static Keyed create(kf::zero::Model const& model, std::u16string key = {}, std::string code = {});
+    Impl* operator->() const noexcept;
+};
+
+// The tag with which element implementations construct collections, for
+// tests that construct collections of their own.
+kf::zero::CollectionPrivateTag collectionTag();
+
 class Base::Impl : public kf::zero::ModelElement::Impl {
 public:
     Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid) : ModelElement::Impl(model, uuid) {}
@@ -142,6 +163,23 @@ public:
 
     kf::zero::ElementSequence<Base> children;
     kf::zero::ElementSequence<Peer> peers;
+    kf::zero::ElementMap<std::u16string, Keyed> entries;
+    kf::zero::ElementMap<std::string, Keyed> codes;
+};
+
+// Its key setters re-key the element in the holder's map that contains it.
+class Keyed::Impl : public kf::zero::ModelElement::Impl {
+public:
+    Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid) : ModelElement::Impl(model, uuid) {}
+    kf::zero::meta::Class const& getMetaClass() const override { return Keyed::metaClass(); }
+
+    std::u16string const& getKey() const noexcept { return key; }
+    std::string const& getCode() const noexcept { return code; }
+    void setKey(std::u16string const& value);
+    void setCode(std::string const& value);
+
+    std::u16string key;
+    std::string code;
 };
 
 class Peer::Impl : public kf::zero::ModelElement::Impl {
@@ -163,6 +201,10 @@ inline Holder::Impl* Holder::operator->() const noexcept {
 }
 
 inline Peer::Impl* Peer::operator->() const noexcept {
+    return static_cast<Impl*>(m_impl);
+}
+
+inline Keyed::Impl* Keyed::operator->() const noexcept {
     return static_cast<Impl*>(m_impl);
 }
 

@@ -95,6 +95,8 @@ void GenericCollectionInterface::genericEnsureAt(ModelElement const& element, un
     genericAdd(element);
 }
 
+GenericPrimitiveInterface::~GenericPrimitiveInterface() = default;
+
 // --- SaturatedBloomFilter -----------------------------------------------------
 
 SaturatedBloomFilter::SaturatedBloomFilter(std::size_t counters) : m_counters(counters == 0 ? 1 : counters, 0) {}

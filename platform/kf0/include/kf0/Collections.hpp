@@ -142,6 +142,52 @@ public:
     virtual std::int32_t genericIndexOf(ModelElement const& element) const = 0;
 };
 
+// The reflective face of a keyed collection.
+class GenericMapInterface : public GenericCollectionInterface {
+public:
+    bool isMapInterface() const override { return true; }
+    // The element under the key, or an empty handle.
+    virtual ModelElement genericGet(Value const& key) const = 0;
+    // The type of the keys.
+    virtual meta::Type getQualifierType() const = 0;
+    // One value per key, in key order.
+    virtual std::vector<Value> genericKeys() const = 0;
+};
+
+class GenericPrimitiveInterface {
+public:
+    virtual ~GenericPrimitiveInterface();
+};
+
+// The positional face of a collection of values.
+class GenericPrimitiveSequenceInterface : public GenericPrimitiveInterface {
+public:
+    virtual Value genericAt(std::size_t index) = 0;
+    virtual void genericInsert(Value const& value, std::size_t index) = 0;
+    virtual void genericReplace(Value const& value, std::size_t index) = 0;
+    virtual void genericRemoveAt(std::size_t index) = 0;
+    // The index, or -1.
+    virtual std::int32_t genericIndexOf(Value const& value) const = 0;
+};
+
+// A collection of values of a primitive, enumeration or data type.
+class AbstractPrimitiveCollection : public AbstractOwnedCollection {
+public:
+    // Kinds: 0 a set, 1 a sequence, 2 an associative collection.
+    enum Kind : std::int32_t { SetKind = 0, SequenceKind = 1, AssociativeKind = 2 };
+
+    using AbstractOwnedCollection::AbstractOwnedCollection;
+
+    virtual void clear() = 0;
+    virtual unsigned long size() const = 0;
+    virtual std::vector<Value> getAllValues() const = 0;
+    virtual void genericAdd(Value const& value) = 0;
+    virtual void genericRemove(Value const& value) = 0;
+    // Default: none.
+    virtual GenericPrimitiveInterface* getGenericInterface() const { return nullptr; }
+    virtual std::int32_t getKind() const = 0;
+};
+
 // A counting Bloom filter over element UUIDs whose counters saturate: a
 // saturated counter is never decremented again, so the filter never forgets
 // an element that may still be present.

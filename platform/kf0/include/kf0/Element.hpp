@@ -25,6 +25,7 @@ class Property;
 
 class Model;
 class ModelElement;
+class CollectionPrivateTag;
 class DataSource;
 class ReferenceCollection;
 class Value;
@@ -85,6 +86,8 @@ public:
     // The root class of every element class.
     static meta::Class const& metaClass();
 
+    using CollectionPrivateTag = kf::zero::CollectionPrivateTag;
+
     friend bool operator==(ModelElement const& a, ModelElement const& b) noexcept { return a.m_impl == b.m_impl; }
 
 protected:
@@ -116,6 +119,14 @@ public:
 
 private:
     Impl* m_impl = nullptr;
+};
+
+// The tag that only element implementations can supply, with which they
+// construct the collections of their properties.
+class CollectionPrivateTag {
+private:
+    CollectionPrivateTag() = default;
+    friend class ModelElement::Impl;
 };
 
 class ModelElement::Impl : public ElementImpl {
@@ -186,6 +197,8 @@ public:
     static void _basicCopyValues(ReferenceCollection& collection, ReferenceCollection const* source);
 
 protected:
+    static CollectionPrivateTag collectionTag() noexcept;
+
     // Registers the element in the model. A nil UUID is replaced by a random
     // version-4 UUID; an empty or dead model, or a UUID that the model already
     // holds, is refused.
@@ -256,6 +269,10 @@ private:
 
 // A random version-4 UUID from a per-thread generator.
 boost::uuids::uuid randomUuid();
+
+inline CollectionPrivateTag ModelElement::Impl::collectionTag() noexcept {
+    return CollectionPrivateTag();
+}
 
 inline ModelElement::ModelElement(Impl* impl) noexcept : m_impl(impl) {
     if (m_impl) {

@@ -215,6 +215,12 @@ public:
     bool getIsCrossModelRestricted() const noexcept { return m_crossModelRestricted; }
     void setIsCrossModelRestricted(bool value) noexcept { m_crossModelRestricted = value; }
 
+    // The property of the element class that keys this property's elements.
+    Property const& getQualifiedBy() const noexcept { return m_qualifiedBy; }
+    void setQualifiedBy(Property const& qualifier) { m_qualifiedBy = qualifier; }
+    bool getIsQualificationUnique() const noexcept { return m_qualificationUnique; }
+    void setIsQualificationUnique(bool value) noexcept { m_qualificationUnique = value; }
+
     // The 1-based index within the owning class; 0 when it has none.
     std::uint32_t getPropertyIndex() const noexcept { return m_index; }
     void setPropertyIndex(std::uint32_t index) noexcept { m_index = index; }
@@ -225,6 +231,8 @@ private:
     bool m_composite;
     bool m_unique = false;
     bool m_crossModelRestricted = false;
+    bool m_qualificationUnique = false;
+    Property m_qualifiedBy;
     std::uint32_t m_index = 0;
 };
 

@@ -1,0 +1,274 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "collections/GenericGate.hpp"
+#include "collections/TypedReferenceCollectionWithProxies.hpp"
+#include "runtime/MessageKeys.hpp"
+#include "runtime/Raise.hpp"
+#include "runtime/TypedValue.hpp"
+
+namespace kf::zero {
+
+// What `insert` does when another element holds the key.
+enum class CollisionResolution : int { Fail = 0, KeepExisting = 1, ReplaceExisting = 2 };
+
+namespace detail {
+
+// The standard primitive type that describes keys of type K. It is filled on
+// first use and, once found, kept for the life of the process.
+template <class K>
+meta::PrimitiveType const& keyType() {
+    return typed::standardType<K>();
+}
+
+}  // namespace detail
+
+// The layer of keyed collections that holds the key function: given an
+// element's implementation it answers a copy of the element's current key.
+template <class K, class T, class Container>
+class ReferenceAssociativeContainer : public TypedReferenceCollectionWithProxies<T, Container> {
+    using Super = TypedReferenceCollectionWithProxies<T, Container>;
+    using Operation = AbstractOwnedCollection::Operation;
+
+public:
+    using KeyFunction = std::function<K(typename T::Impl*)>;
+
+    ReferenceAssociativeContainer(KeyFunction key, ModelElement::Impl* owner, meta::Property::Impl* property,
+                                  meta::Property::Impl* opposite)
+        : Super(owner, meta::Property(property), opposite), keyFunction(std::move(key)) {}
+
+    KeyFunction const& getKeyFunction() const noexcept { return keyFunction; }
+
+    // The elements in key order; proxies are neither listed nor resolved.
+    std::vector<ModelElement> getAllValues() const override {
+        std::vector<ModelElement> result;
+        result.reserve(this->elements.size());
+        for (auto const& entry : this->elements) {
+            result.emplace_back(entry.second);
+        }
+        return result;
+    }
+
+    // Stores the element under its key unless the key is held; no bookkeeping.
+    void basicAdd(ModelElement const& element) override {
+        K key = keyOf(element);
+        Operation operation(*this);
+        this->modifying();
+        this->elements.try_emplace(std::move(key), this->handle(element));
+        operation.commit();
+    }
+
+    // Removes the element when its current key holds it; no bookkeeping.
+    void basicRemove(ModelElement const& element) override {
+        Operation operation(*this);
+        this->modifying();
+        auto found = this->elements.find(keyOf(element));
+        if (found != this->elements.end() && found->second.getImpl() == element.getImpl()) {
+            this->elements.erase(found);
+        }
+        operation.commit();
+    }
+
+    bool resolveAdd(ModelElement const& element) override {
+        return this->elements.try_emplace(keyOf(element), this->handle(element)).second;
+    }
+
+protected:
+    K keyOf(ModelElement const& element) const {
+        return keyFunction(static_cast<typename T::Impl*>(element.getImpl()));
+    }
+
+    KeyFunction keyFunction;
+};
+
+// A keyed map with its typed members and its generic interface.
+template <class K, class T, class Container>
+class ElementMapBase : public ReferenceAssociativeContainer<K, T, Container> {
+    using Super = ReferenceAssociativeContainer<K, T, Container>;
+    using Operation = AbstractOwnedCollection::Operation;
+
+public:
+    class MyGenericInterface;
+    using iterator = typename Container::iterator;
+    using KeyFunction = typename Super::KeyFunction;
+
+    ElementMapBase(CollectionPrivateTag, KeyFunction key, ModelElement::Impl* owner, meta::Property::Impl* property,
+                   meta::Property::Impl* opposite)
+        : Super(std::move(key), owner, property, opposite) {
+        this->genericInterface = new MyGenericInterface(*this);
+    }
+
+    iterator begin() noexcept { return this->elements.begin(); }
+    iterator end() noexcept { return this->elements.end(); }
+    std::size_t size() const noexcept { return this->elements.size(); }
+
+    // The map itself, for callers that insert with their own key handling.
+    Container& getContainer() noexcept { return this->elements; }
+    Container const& getContainer() const noexcept { return this->elements; }
+
+    // Stores a live element under its key, with the model check and its
+    // bookkeeping; a proxy goes to the proxy table. When another element holds
+    // the key the resolution decides.
+    void insert(T const& element, CollisionResolution resolution) {
+        if (resolution != CollisionResolution::Fail && resolution != CollisionResolution::KeepExisting &&
+            resolution != CollisionResolution::ReplaceExisting) {
+            reportException(kf0::messages::InvalidValue());
+        }
+        if (!element) {
+            return;
+        }
+        this->checkCompatibleModel(element);
+        if (element.getImpl()->isProxy()) {
+            this->addProxy(element);
+            return;
+        }
+        K key = this->keyOf(element);
+        auto found = this->elements.lower_bound(key);
+        bool const held = found != this->elements.end() && !(this->elements.key_comp()(key, found->first));
+        if (!held) {
+            Operation operation(*this);
+            this->modifying();
+            this->elements.emplace_hint(found, std::move(key), element);
+            this->attach(element.getImpl());
+            operation.commit();
+            return;
+        }
+        if (found->second.getImpl() == element.getImpl() || resolution == CollisionResolution::KeepExisting) {
+            return;
+        }
+        if (resolution == CollisionResolution::Fail) {
+            reportException(kf0::messages::UniquenessConstraint());
+        }
+        Operation operation(*this);
+        this->modifying();
+        this->detach(found->second.getImpl(), this->isComposite());
+        found->second = element;
+        this->attach(element.getImpl());
+        operation.commit();
+    }
+
+    // The element under the key, or a null handle; inserts nothing.
+    T operator[](K const& key) const {
+        auto found = this->elements.find(key);
+        return found == this->elements.end() ? T() : found->second;
+    }
+
+    // The entry that holds the element under its current key, or the end.
+    iterator findElement(T const& element) {
+        auto found = this->elements.find(this->keyOf(element));
+        return found != this->elements.end() && found->second.getImpl() == element.getImpl() ? found : end();
+    }
+
+    // Removes the entry with its bookkeeping; answers the following position.
+    iterator erase(iterator position) {
+        Operation operation(*this);
+        this->modifying();
+        T const element = position->second;
+        this->detach(element.getImpl(), this->isComposite());
+        auto next = this->elements.erase(position);
+        operation.commit();
+        return next;
+    }
+
+    // Removes [first, last), detaching every element first, in key order.
+    void erase(iterator first, iterator last) {
+        Operation operation(*this);
+        this->modifying();
+        bool const composite = this->isComposite();
+        for (auto it = first; it != last; ++it) {
+            this->detach(it->second.getImpl(), composite);
+        }
+        this->elements.erase(first, last);
+        operation.commit();
+    }
+
+    // One value per key, in key order; none when the key type is unknown.
+    std::vector<Value> getAllKeys() const {
+        std::vector<Value> result;
+        result.reserve(this->elements.size());
+        meta::PrimitiveType const& type = detail::keyType<K>();
+        if (!type) {
+            return result;
+        }
+        for (auto const& entry : this->elements) {
+            result.push_back(typed::singleValue(meta::Type(type), entry.first));
+        }
+        return result;
+    }
+};
+
+// The type-erased face of a keyed map.
+template <class K, class T, class Container>
+class ElementMapBase<K, T, Container>::MyGenericInterface : public GenericMapInterface {
+public:
+    explicit MyGenericInterface(ElementMapBase& map_) noexcept : map(&map_) {}
+
+    unsigned long genericSize() const override { return map->size(); }
+
+    void genericAdd(ModelElement const& element) override {
+        if (auto typed = detail::admit<T>(element, true)) {
+            map->insert(*typed, CollisionResolution::Fail);
+        }
+    }
+
+    void genericRemove(ModelElement const& element) override {
+        auto typed = detail::admit<T>(element, true);
+        if (!typed) {
+            return;
+        }
+        if (typed->getImpl()->isProxy()) {
+            map->removeProxy(*typed);
+        } else if (auto found = map->findElement(*typed); found != map->end()) {
+            map->erase(found);
+        }
+    }
+
+    // Both clears detach every element and empty the proxy table.
+    void genericClear() override {
+        map->erase(map->begin(), map->end());
+        if (map->proxies) {
+            map->proxies->clear();
+        }
+    }
+
+    void genericBasicClear() override { genericClear(); }
+
+    bool genericContains(ModelElement const& element) const override {
+        auto typed = detail::admit<T>(element, false);
+        return typed && map->findElement(*typed) != map->end();
+    }
+
+    ModelElement genericGet(Value const& key) const override {
+        return ModelElement((*map)[key.getValue<K>()]);
+    }
+
+    meta::Type getQualifierType() const override {
+        meta::Property const& property = map->getCollectionProperty();
+        if (property.getImpl() && property->getQualifiedBy().getImpl()) {
+            return property->getQualifiedBy()->getType();
+        }
+        return meta::Type(detail::keyType<K>());
+    }
+
+    std::vector<Value> genericKeys() const override { return map->getAllKeys(); }
+
+    ElementMapBase* map;
+};
+
+// The keyed map of elements of class T under keys of type K, in ascending
+// key order.
+template <class K, class T>
+class ElementMap : public ElementMapBase<K, T, std::map<K, T>> {
+    using Super = ElementMapBase<K, T, std::map<K, T>>;
+
+public:
+    ElementMap(CollectionPrivateTag tag, typename Super::KeyFunction key, ModelElement::Impl* owner,
+               meta::Property::Impl* property, meta::Property::Impl* opposite)
+        : Super(tag, std::move(key), owner, property, opposite) {}
+};
+
+}  // namespace kf::zero
