@@ -32,6 +32,7 @@ meta::Type const& contextType() {
         if (meta::Type const& existing = registry->getType("metric.data.Context")) {
             return existing;
         }
+        auto const thawed = registry->getFreezer().thaw();
         meta::Enum e = meta::AbstractMetaPackage::createEnum(u"Context", "");
         e->setQualifiedName(u"metric.data.Context");
         for (std::string const& name : neighbours()) {

@@ -11,6 +11,7 @@ int main() {
     using namespace kf::zero;
 
     // A text property, described to the meta registry.
+    auto const thawed = meta::MetaRegistry::getInstance()->getFreezer().thaw();
     meta::Property title = meta::AbstractMetaPackage::createProperty(u"Title", 1, false, "");
     title->setType(meta::internal::getPrimitiveTypeFromMetaRegistry(u"String"));
 

@@ -114,6 +114,10 @@ MetaPackage build() {
     return m;
 }
 
+// The tests make meta elements of their own as they go; the registry stays
+// thawed for them.
+kf::zero::Model::Thawer const thawedForTests = MetaRegistry::getInstance()->getFreezer().thaw();
+
 }  // namespace
 
 MetaPackage const& meta() {

@@ -54,6 +54,8 @@ void ModelElement::Impl::destroy() {
         return;
     }
     m_alive = false;
+    ModelElement const hold(this);  // the model's reference goes below
+    basicDisassociateAll();
     if (m_model) {
         m_model->remove(this);
     }
@@ -359,7 +361,73 @@ ModelElement Model::Impl::peekResolveProxy(ModelElement const& proxy) const {
     return it == m_proxyTable.end() ? proxy : it->second;
 }
 
+// --- Transactions and freezing -----------------------------------------------
+
+Transaction::~Transaction() {
+    if (m_open) {
+        m_open = false;
+        try {
+            m_model.getImpl()->endTransaction(false);
+        } catch (...) {
+            // A listener refused the report; the transaction is abandoned all the same.
+        }
+    }
+}
+
+void Transaction::commit(boost::optional<Value> const& /*value*/) {
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    m_model.getImpl()->endTransaction(true);
+}
+
+Model::Thawer Model::Freezer::thaw() noexcept {
+    ++m_thaws;
+    return Thawer(this);
+}
+
+Model::Thawer::~Thawer() {
+    if (m_freezer) {
+        --m_freezer->m_thaws;
+    }
+}
+
+Transaction Model::Impl::beginTransaction(bool /*flag*/) {
+    ++m_transactionDepth;
+    ModelEvent event{ModelEvent::TransactionBegun};
+    event.index = static_cast<std::uint32_t>(m_transactionDepth);
+    try {
+        notify(event);
+    } catch (...) {
+        --m_transactionDepth;
+        throw;
+    }
+    return Transaction(Model(this));
+}
+
+void Model::Impl::endTransaction(bool committed) {
+    ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
+    event.index = static_cast<std::uint32_t>(m_transactionDepth);
+    if (--m_transactionDepth == 0) {
+        std::vector<ModelElement::Impl*> created;
+        created.swap(m_created);
+        if (!committed) {
+            // Undo the creations, newest first; the handles keep the elements
+            // while they are destroyed.
+            std::vector<ModelElement> held(created.rbegin(), created.rend());
+            for (ModelElement const& element : held) {
+                element.getImpl()->destroy();
+            }
+        }
+    }
+    notify(event);
+}
+
 void Model::Impl::add(ModelElement::Impl* element) {
+    if (m_freezer.isFrozen()) {
+        detail::raise("kf0:messages", "ModelIsFrozen");
+    }
     if (!m_index.emplace(element->getUuid(), element).second) {
         detail::raise("kf0:messages", "DuplicateElementId");
     }
@@ -368,6 +436,15 @@ void Model::Impl::add(ModelElement::Impl* element) {
     } catch (...) {
         m_index.erase(element->getUuid());
         throw;
+    }
+    if (m_transactionDepth > 0) {
+        try {
+            m_created.push_back(element);
+        } catch (...) {
+            m_index.erase(element->getUuid());
+            m_order.pop_back();
+            throw;
+        }
     }
     element->m_orderSlot = static_cast<std::uint32_t>(m_order.size() - 1);
     element->m_model = this;
@@ -400,6 +477,9 @@ void Model::Impl::remove(ModelElement::Impl* element) noexcept {
 }
 
 void Model::Impl::forget(ModelElement::Impl* element) noexcept {
+    if (!m_created.empty()) {
+        std::erase(m_created, element);
+    }
     if (element->m_alive) {
         auto it = m_index.find(element->getUuid());
         if (it != m_index.end() && it->second == element) {

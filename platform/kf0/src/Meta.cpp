@@ -1,5 +1,7 @@
 #include <kf0/Meta.hpp>
 
+#include <kf0/Collections.hpp>
+
 namespace kf::zero::meta {
 
 namespace {
@@ -32,6 +34,12 @@ std::u16string NamedElement::Impl::getQualifiedName() const {
 
 Package::Impl::Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name)
     : NamedElement::Impl(model, uuid, std::move(name)) {}
+
+Package::Impl::~Impl() = default;
+
+Package Package::create(Model const& model, boost::uuids::uuid const& uuid) {
+    return Package(new Impl(model, uuid));
+}
 
 std::u16string Package::Impl::getQualifiedName() const {
     return join(qualifiedNameOf(m_parent), getName());
@@ -80,17 +88,27 @@ Enum::Impl::Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16str
     : DataType::Impl(model, uuid, std::move(name)) {}
 
 EnumLiteral Enum::Impl::getLiteral(std::int32_t value) const {
-    for (EnumLiteral const& literal : m_literals) {
-        if (literal.getImpl()->getValue() == value) {
+    for (auto const& [name, literal] : m_literals) {
+        if (literal->getValue() == value) {
             return literal;
         }
     }
     return {};
 }
 
-void Enum::Impl::destroy() {
+EnumLiteral Enum::Impl::getLiteralByPublicIdentifier(std::u16string_view id) const {
+    for (auto const& [name, literal] : m_literals) {
+        if (literal->getPublicIdentifier() && *literal->getPublicIdentifier() == id) {
+            return literal;
+        }
+    }
+    return {};
+}
+
+void Enum::Impl::basicDisassociateAll() {
     m_literals.clear();
-    DataType::Impl::destroy();
+    m_underlying.reset();
+    DataType::Impl::basicDisassociateAll();
 }
 
 EnumLiteral::Impl::Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name, std::int32_t value)
@@ -102,7 +120,7 @@ std::u16string EnumLiteral::Impl::getQualifiedName() const {
 
 void EnumLiteral::Impl::setParentEnum(Enum const& parent) {
     if (parent.getImpl()) {
-        parent.getImpl()->m_literals.emplace_back(this);
+        parent.getImpl()->m_literals.insert_or_assign(getName(), EnumLiteral(this));
     }
     m_enum = parent;
 }
@@ -127,5 +145,54 @@ std::u16string Operation::Impl::getQualifiedName() const {
 
 Argument::Impl::Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name)
     : TypedElement::Impl(model, uuid, std::move(name)) {}
+
+void Argument::Impl::setOperation(Operation const& operation) {
+    if (operation.getImpl()) {
+        operation->m_arguments.emplace_back(this);
+    }
+    m_operation = operation;
+}
+
+// A destroyed meta element lets go of the elements it refers to, which may
+// refer back to it.
+void Package::Impl::basicDisassociateAll() {
+    m_parent.reset();
+    m_importedURIs.reset();
+}
+
+void Type::Impl::basicDisassociateAll() {
+    m_package.reset();
+}
+
+void Class::Impl::basicDisassociateAll() {
+    m_superclasses.clear();
+    Type::Impl::basicDisassociateAll();
+}
+
+void EnumLiteral::Impl::basicDisassociateAll() {
+    m_enum.reset();
+}
+
+void TypedElement::Impl::basicDisassociateAll() {
+    m_type.reset();
+}
+
+void Property::Impl::basicDisassociateAll() {
+    m_owner.reset();
+    m_qualifiedBy.reset();
+    m_opposite.reset();
+    TypedElement::Impl::basicDisassociateAll();
+}
+
+void Operation::Impl::basicDisassociateAll() {
+    m_owner.reset();
+    m_arguments.clear();
+    TypedElement::Impl::basicDisassociateAll();
+}
+
+void Argument::Impl::basicDisassociateAll() {
+    m_operation.reset();
+    TypedElement::Impl::basicDisassociateAll();
+}
 
 }  // namespace kf::zero::meta

@@ -1,6 +1,9 @@
 #include <kf0/MetaRegistry.hpp>
 
 #include <boost/uuid/name_generator_sha1.hpp>
+
+#include <kf0/Collections.hpp>
+#include <kf0/Value.hpp>
 #include <boost/uuid/string_generator.hpp>
 
 #include <kf0/Errors.hpp>
@@ -35,6 +38,13 @@ Model const& registryModel() {
 
 }  // namespace
 
+std::u16string const& schemaHost() {
+    static std::u16string const host = u"http://schemas.dashboard-datamodel.org";
+    return host;
+}
+
+AbstractMethodInvoker::~AbstractMethodInvoker() = default;
+
 MetaRegistry::MetaRegistry() : m_model(Model::create(builtinUuid("kf.zero.meta.registry"))) {
     m_modelElementClass = Class(new Class::Impl(m_model, builtinUuid("kf.zero.ModelElement"), u"ModelElement"));
     m_modelElementClass->setQualifiedName(u"kf.zero.ModelElement");
@@ -45,6 +55,8 @@ MetaRegistry::MetaRegistry() : m_model(Model::create(builtinUuid("kf.zero.meta.r
         PrimitiveType type(new PrimitiveType::Impl(m_model, builtinUuid(n), wide));
         m_primitiveTypes.emplace(std::move(wide), std::move(type));
     }
+    // Meta elements are made only while a meta-package thaws the registry.
+    m_model.getImpl()->getFreezer().freeze();
 }
 
 MetaRegistry* MetaRegistry::getInstance() {
@@ -61,6 +73,45 @@ Type const& MetaRegistry::getType(std::string_view name) const noexcept {
 PrimitiveType MetaRegistry::getPrimitiveType(std::u16string_view name) const {
     auto it = m_primitiveTypes.find(name);
     return it == m_primitiveTypes.end() ? PrimitiveType() : it->second;
+}
+
+void MetaRegistry::registerPrimitiveType(PrimitiveType const& type) {
+    m_primitiveTypes.insert_or_assign(type->getName(), type);
+}
+
+void MetaRegistry::unregisterPrimitiveType(std::u16string_view name) {
+    if (auto it = m_primitiveTypes.find(name); it != m_primitiveTypes.end()) {
+        m_primitiveTypes.erase(it);
+    }
+}
+
+void MetaRegistry::registerType(Type const& type, CollectionFactory collections, BuilderFactory builders) {
+    m_registrations.insert_or_assign(type.getImpl(), Registration{type, collections, builders});
+}
+
+bool MetaRegistry::isRegistered(Type const& type) const {
+    return m_registrations.count(type.getImpl()) != 0;
+}
+
+CollectionFactory MetaRegistry::getCollectionFactory(Type const& type) const {
+    auto it = m_registrations.find(type.getImpl());
+    return it == m_registrations.end() ? nullptr : it->second.collections;
+}
+
+BuilderFactory MetaRegistry::getBuilderFactory(Type const& type) const {
+    auto it = m_registrations.find(type.getImpl());
+    return it == m_registrations.end() ? nullptr : it->second.builders;
+}
+
+Package const& MetaRegistry::getRootPackage(std::u16string_view uri) const noexcept {
+    static Package const none;
+    auto it = m_roots.find(uri);
+    return it == m_roots.end() ? none : it->second;
+}
+
+AbstractMethodInvoker const* MetaRegistry::getInvoker(Operation const& operation) const {
+    auto it = m_invokers.find(operation.getImpl());
+    return it == m_invokers.end() ? nullptr : it->second.second.get();
 }
 
 void MetaRegistry::registerTypeNames(Type const& type, std::string_view scopedName, std::string_view qualifiedName,
@@ -90,6 +141,22 @@ PrimitiveType getPrimitiveTypeFromMetaRegistry(std::u16string_view name) {
 }  // namespace internal
 
 // --- AbstractMetaPackage ----------------------------------------------------
+
+void AbstractMetaPackage::registerRootPackage(Package const& package) {
+    MetaRegistry::getInstance()->m_roots.insert_or_assign(package->getUri(), package);
+}
+
+void AbstractMetaPackage::unregisterRootPackage(std::u16string_view uri) {
+    auto& roots = MetaRegistry::getInstance()->m_roots;
+    if (auto it = roots.find(uri); it != roots.end()) {
+        roots.erase(it);
+    }
+}
+
+void AbstractMetaPackage::setInvoker(Operation const& operation, std::unique_ptr<AbstractMethodInvoker> invoker) {
+    MetaRegistry::getInstance()->m_invokers.insert_or_assign(operation.getImpl(),
+                                                              std::make_pair(operation, std::move(invoker)));
+}
 
 Package AbstractMetaPackage::createPackage(std::u16string name, std::u16string uri, boost::uuids::uuid const& uuid) {
     Package package(new Package::Impl(registryModel(), uuid, std::move(name)));

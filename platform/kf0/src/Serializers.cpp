@@ -26,6 +26,36 @@ Value DatatypeSerializer::toOptionalValue(Value const& value) const {
     return value;
 }
 
+PropertySerializer::~PropertySerializer() = default;
+
+boost::optional<std::u16string> PropertySerializer::serializeOptionalValue(Value const& /*value*/) const {
+    return boost::none;
+}
+
+Value PropertySerializer::toOptionalValue(Value const& value) const {
+    return value;
+}
+
+void PropertySerializer::releaseValue(Value&& /*value*/, Type const& /*type*/) const {}
+
+void PropertySerializerRegistry::registerPropertySerializer(Type const& type,
+                                                            std::unique_ptr<PropertySerializer> serializer,
+                                                            std::u16string const& name) {
+    Named& entry = m_properties[type.getImpl()];
+    entry.type = type;
+    entry.byName.insert_or_assign(name, std::move(serializer));
+}
+
+PropertySerializer const* PropertySerializerRegistry::getPropertySerializer(Type const& type,
+                                                                          std::u16string const& name) const {
+    auto it = m_properties.find(type.getImpl());
+    if (it == m_properties.end()) {
+        return nullptr;
+    }
+    auto found = it->second.byName.find(name);
+    return found == it->second.byName.end() ? nullptr : found->second.get();
+}
+
 PropertySerializerRegistry* PropertySerializerRegistry::getInstance() {
     static PropertySerializerRegistry* const instance = new PropertySerializerRegistry();
     return instance;

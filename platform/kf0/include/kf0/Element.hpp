@@ -64,6 +64,7 @@ class ModelElement {
 public:
     class Impl;
     class Constrainables;
+    class Builder;
 
     ModelElement() noexcept = default;
     explicit ModelElement(Impl* impl) noexcept;
@@ -99,6 +100,8 @@ protected:
 class Model {
 public:
     class Impl;
+    class Freezer;
+    class Thawer;
 
     Model() noexcept = default;
     explicit Model(Impl* impl) noexcept;
@@ -213,9 +216,69 @@ private:
     std::unique_ptr<ProxyId> m_proxyId;
 };
 
+// A change of a model. Transactions nest: inner ones join the outermost.
+// Destroyed while still open, a transaction is abandoned; when the outermost
+// one is abandoned, the elements created inside it are destroyed.
+class Transaction {
+public:
+    Transaction() noexcept = default;
+    Transaction(Transaction&& other) noexcept : m_model(std::move(other.m_model)), m_open(other.m_open) {
+        other.m_open = false;
+    }
+    Transaction(Transaction const&) = delete;
+    Transaction& operator=(Transaction const&) = delete;
+    Transaction& operator=(Transaction&&) = delete;
+    ~Transaction();
+
+    // The value is accepted for compatibility and not used.
+    void commit(boost::optional<Value> const& value);
+    bool isOpen() const noexcept { return m_open; }
+
+private:
+    friend class Model::Impl;
+    explicit Transaction(Model model) noexcept : m_model(std::move(model)), m_open(true) {}
+
+    Model m_model;
+    bool m_open = false;
+};
+
+// Keeps a model thawed while it lives; thawers nest.
+class Model::Thawer {
+public:
+    Thawer(Thawer&& other) noexcept : m_freezer(other.m_freezer) { other.m_freezer = nullptr; }
+    Thawer(Thawer const&) = delete;
+    Thawer& operator=(Thawer const&) = delete;
+    Thawer& operator=(Thawer&&) = delete;
+    ~Thawer();
+
+private:
+    friend class Model::Freezer;
+    explicit Thawer(Model::Freezer* freezer) noexcept : m_freezer(freezer) {}
+    Model::Freezer* m_freezer;
+};
+
+// A frozen model accepts no new elements unless a thawer lives.
+class Model::Freezer {
+public:
+    Thawer thaw() noexcept;
+    void freeze() noexcept { m_frozen = true; }
+    bool isFrozen() const noexcept { return m_frozen && m_thaws == 0; }
+
+private:
+    friend class Model::Thawer;
+    bool m_frozen = false;
+    int m_thaws = 0;
+};
+
 class Model::Impl : public ElementImpl {
 public:
     ~Impl() override;
+
+    Freezer& getFreezer() noexcept { return m_freezer; }
+
+    // Opens a transaction; the flag is accepted for compatibility.
+    Transaction beginTransaction(bool flag = false);
+    int getTransactionDepth() const noexcept { return m_transactionDepth; }
 
     // The live element with this UUID, or an empty handle. The find behaviour
     // is accepted for compatibility; every value searches the loaded elements.
@@ -265,6 +328,12 @@ private:
     std::vector<ModelListener*> m_listeners;
     std::map<ProxyId, ModelElement> m_proxyTable;
     std::int32_t m_resolving = 0;
+    Freezer m_freezer;
+
+    friend class Transaction;
+    void endTransaction(bool committed);
+    int m_transactionDepth = 0;
+    std::vector<ModelElement::Impl*> m_created;  // inside the open transaction
 };
 
 // A random version-4 UUID from a per-thread generator.

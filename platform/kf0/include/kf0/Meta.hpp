@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <boost/optional.hpp>
 
 #include <kf0/Element.hpp>
+
+namespace kf::zero {
+class AbstractOwnedCollection;
+}
 
 // The meta-model: meta elements are elements of the meta registry's model.
 // Handles are counted and equal by implementation; empty ones test false.
@@ -31,7 +37,18 @@ public:
     Impl* operator->() const noexcept { return getImpl(); }
 };
 
-KF0_META_HANDLE(Package, NamedElement)
+class Package : public NamedElement {
+public:
+    class Impl;
+    Package() noexcept = default;
+    explicit Package(Impl* impl) noexcept;
+    Impl* getImpl() const noexcept;
+    Impl* operator->() const noexcept { return getImpl(); }
+
+    // A new unnamed package in the model.
+    static Package create(Model const& model, boost::uuids::uuid const& uuid);
+};
+
 KF0_META_HANDLE(Type, NamedElement)
 KF0_META_HANDLE(Class, Type)
 KF0_META_HANDLE(DataType, Type)
@@ -66,7 +83,19 @@ private:
 
 class Package::Impl : public NamedElement::Impl {
 public:
+    void basicDisassociateAll() override;
     Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name = {});
+    ~Impl() override;
+
+    // The package's primitive sequence of imported namespace URIs, made on
+    // first use as a sequence of the given class.
+    template <class Sequence>
+    Sequence& getImportedPackageURIsMutable() {
+        if (!m_importedURIs) {
+            m_importedURIs.reset(new Sequence(collectionTag(), this, nullptr));
+        }
+        return static_cast<Sequence&>(*m_importedURIs);
+    }
 
     std::u16string getQualifiedName() const override;
 
@@ -79,10 +108,12 @@ public:
 private:
     std::u16string m_uri;
     Package m_parent;
+    std::unique_ptr<AbstractOwnedCollection> m_importedURIs;
 };
 
 class Type::Impl : public NamedElement::Impl {
 public:
+    void basicDisassociateAll() override;
     // The qualified name given at creation, else the owning package's
     // qualified name and the type's name.
     std::u16string getQualifiedName() const override;
@@ -105,6 +136,7 @@ private:
 
 class Class::Impl : public Type::Impl {
 public:
+    void basicDisassociateAll() override;
     Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name, bool isAbstract = false);
 
     bool conformsTo(Type const& other) const override;
@@ -138,21 +170,25 @@ public:
     PrimitiveType const& getUnderlyingType() const noexcept { return m_underlying; }
     void setUnderlyingType(PrimitiveType const& type) { m_underlying = type; }
 
-    std::vector<EnumLiteral> const& getLiterals() const noexcept { return m_literals; }
-    // The literal with this value, or an empty handle.
+    // The literals by name, ascending.
+    std::map<std::u16string, EnumLiteral> const& getLiterals() const noexcept { return m_literals; }
+    // The literal with this value, or with this public identifier, or an
+    // empty handle.
     EnumLiteral getLiteral(std::int32_t value) const;
+    EnumLiteral getLiteralByPublicIdentifier(std::u16string_view id) const;
 
     // Also drops the list of literals, which refer back to the enum.
-    void destroy() override;
+    void basicDisassociateAll() override;
 
 private:
     friend class EnumLiteral::Impl;
     PrimitiveType m_underlying;
-    std::vector<EnumLiteral> m_literals;
+    std::map<std::u16string, EnumLiteral> m_literals;
 };
 
 class EnumLiteral::Impl : public NamedElement::Impl {
 public:
+    void basicDisassociateAll() override;
     Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name, std::int32_t value);
 
     std::u16string getQualifiedName() const override;
@@ -173,6 +209,7 @@ private:
 
 class TypedElement::Impl : public NamedElement::Impl {
 public:
+    void basicDisassociateAll() override;
     Type const& getType() const noexcept { return m_type; }
     void setType(Type const& type) { m_type = type; }
 
@@ -197,6 +234,7 @@ private:
 
 class Property::Impl : public TypedElement::Impl {
 public:
+    void basicDisassociateAll() override;
     Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name, std::uint32_t valueFlags = 1,
          bool composite = false);
 
@@ -210,6 +248,20 @@ public:
 
     bool getIsUnique() const noexcept { return m_unique; }
     void setIsUnique(bool value) noexcept { m_unique = value; }
+
+    bool getIsDerived() const noexcept { return m_derived; }
+    void setIsDerived(bool value) noexcept { m_derived = value; }
+    bool getIsReadOnly() const noexcept { return m_readOnly; }
+    void setIsReadOnly(bool value) noexcept { m_readOnly = value; }
+    bool getIsTransient() const noexcept { return m_transient; }
+    void setIsTransient(bool value) noexcept { m_transient = value; }
+
+    // The default as text; empty when the property has none.
+    boost::optional<std::u16string> const& getDefaultValue() const noexcept { return m_default; }
+    void setDefaultValue(boost::optional<std::u16string> value) { m_default = std::move(value); }
+
+    Property const& getOpposite() const noexcept { return m_opposite; }
+    void setOpposite(Property const& opposite) { m_opposite = opposite; }
 
     // Whether the property may not refer into other models.
     bool getIsCrossModelRestricted() const noexcept { return m_crossModelRestricted; }
@@ -232,12 +284,18 @@ private:
     bool m_unique = false;
     bool m_crossModelRestricted = false;
     bool m_qualificationUnique = false;
+    bool m_derived = false;
+    bool m_readOnly = false;
+    bool m_transient = false;
+    boost::optional<std::u16string> m_default;
     Property m_qualifiedBy;
+    Property m_opposite;
     std::uint32_t m_index = 0;
 };
 
 class Operation::Impl : public TypedElement::Impl {
 public:
+    void basicDisassociateAll() override;
     Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name);
 
     std::u16string getQualifiedName() const override;
@@ -245,19 +303,43 @@ public:
     Type const& getOwningType() const noexcept { return m_owner; }
     void setOwningType(Type const& owner) { m_owner = owner; }
 
+    bool getIsAbstract() const noexcept { return m_abstract; }
+    void setIsAbstract(bool value) noexcept { m_abstract = value; }
+    bool getIsStatic() const noexcept { return m_static; }
+    void setIsStatic(bool value) noexcept { m_static = value; }
+    bool getIsPublic() const noexcept { return m_public; }
+    void setIsPublic(bool value) noexcept { m_public = value; }
+    bool getIsEvent() const noexcept { return m_event; }
+    void setIsEvent(bool value) noexcept { m_event = value; }
+
+    // The arguments in the order they were bound to the operation.
+    std::vector<Argument> const& getArguments() const noexcept { return m_arguments; }
+
 private:
+    friend class Argument::Impl;
     Type m_owner;
+    bool m_abstract = false;
+    bool m_static = false;
+    bool m_public = false;
+    bool m_event = false;
+    std::vector<Argument> m_arguments;
 };
 
 class Argument::Impl : public TypedElement::Impl {
 public:
+    void basicDisassociateAll() override;
     Impl(Model const& model, boost::uuids::uuid const& uuid, std::u16string name);
 
     Operation const& getOperation() const noexcept { return m_operation; }
-    void setOperation(Operation const& operation) { m_operation = operation; }
+    // Also lists the argument in the operation.
+    void setOperation(Operation const& operation);
+
+    bool getIsInput() const noexcept { return m_input; }
+    void setIsInput(bool value) noexcept { m_input = value; }
 
 private:
     Operation m_operation;
+    bool m_input = false;
 };
 
 // Handle members, defined once the implementations are complete.

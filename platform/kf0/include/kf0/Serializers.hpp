@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,6 +44,23 @@ public:
     virtual Value combineAsUnmanagedSetValue(Type const& type, std::vector<Value> const& values) const = 0;
 };
 
+// Turns property values of one type into text and back.
+class PropertySerializer {
+public:
+    virtual ~PropertySerializer();
+    // Defaults: no text; a copy of the value; nothing to release.
+    virtual boost::optional<std::u16string> serializeOptionalValue(Value const& value) const;
+    virtual Value toOptionalValue(Value const& value) const;
+    virtual std::u16string serializeValue(Value const& value) const = 0;
+    virtual Value parseValue(std::u16string const& text, Type const& type) const = 0;
+    virtual Value parseOptionalValue(std::u16string const& text, Type const& type) const = 0;
+    virtual Value createEmptyOptionalValue(Type const& type) const = 0;
+    virtual Value createDefaultValue(Type const& type) const = 0;
+    virtual void releaseValue(Value&& value, Type const& type) const;
+    virtual Value combineAsUnmanagedSequenceValue(Type const& type, std::vector<Value> const& values) const = 0;
+    virtual Value combineAsUnmanagedSetValue(Type const& type, std::vector<Value> const& values) const = 0;
+};
+
 // The process-wide registry of serializers; it owns what it is given and
 // keeps it for the life of the process.
 class PropertySerializerRegistry {
@@ -49,6 +68,10 @@ public:
     static PropertySerializerRegistry* getInstance();
 
     void registerDatatypeSerializer(DataType const& type, std::unique_ptr<DatatypeSerializer> serializer);
+    // Serializers of a type are told apart by name.
+    void registerPropertySerializer(Type const& type, std::unique_ptr<PropertySerializer> serializer,
+                                    std::u16string const& name);
+    PropertySerializer const* getPropertySerializer(Type const& type, std::u16string const& name) const;
     // The serializer of a datatype, or null.
     DatatypeSerializer const* getDatatypeSerializer(Type const& type) const;
 
@@ -61,6 +84,11 @@ private:
         std::unique_ptr<DatatypeSerializer> serializer;
     };
     std::unordered_map<Type::Impl const*, Entry> m_datatypes;
+    struct Named {
+        Type type;
+        std::map<std::u16string, std::unique_ptr<PropertySerializer>> byName;
+    };
+    std::unordered_map<Type::Impl const*, Named> m_properties;
 };
 
 }  // namespace meta
