@@ -206,6 +206,11 @@ void setPayloadFunctions(Value& value) {
 template <class E>
 Value singleValue(meta::Type type, E const& datum);
 
+// A checked, unmanaged sequence or set value of the element type holding the
+// container, with the extractor that splits it into single values.
+template <class Container>
+Value containerValue(meta::Type type, Container container);
+
 }  // namespace typed
 
 template <class T>
@@ -339,6 +344,17 @@ Value typed::singleValue(meta::Type type, E const& datum) {
     }
     single.checkCompatible<E>();
     return single;
+}
+
+template <class Container>
+Value typed::containerValue(meta::Type type, Container container) {
+    Value result{ValueMeta(std::move(type), ContainerOf<Container>::kind)};
+    result.payload = new Container(std::move(container));
+    setPayloadFunctions<Container>(result);
+    result.meta.setUnmanaged();
+    result.extractor = &Value::typeMapperBasedExtractor<Container>;
+    result.checkCompatible<Container>();
+    return result;
 }
 
 template <class Container>

@@ -4,8 +4,12 @@
 
 #include <kf0/Hash.hpp>
 
+#include "Messages.hpp"
+#include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/data/ResultStatus.hpp"
+#include "model/data/ResultStatusSerializer.hpp"
 #include "runtime/Hash.hpp"
+#include "runtime/TypedValue.hpp"
 
 namespace {
 
@@ -112,6 +116,97 @@ TEST(ResultStatus, OrderedSetsKeepOneOfEqualStatuses) {
     std::set<ResultStatus> set{b, a, ResultStatus(a)};
     ASSERT_EQ(set.size(), 2u);
     EXPECT_EQ(*set.begin(), a);
+}
+
+}  // namespace
+
+// --- the data type's serializer -------------------------------------------------
+
+namespace {
+
+using kf::zero::Value;
+using kf::zero::ValueMeta;
+using metric::data::ResultStatusDatatypeSerializer;
+
+struct SerializerTest : testing::Test {
+    MetaPackageDashboard_datamodel const& p = *MetaPackageDashboard_datamodel::getInstance();
+    ResultStatusDatatypeSerializer serializer;
+
+    Value holding(ResultStatus const& status) const {
+        return kf::zero::typed::singleValue(p.metric_data_ResultStatus, status);
+    }
+};
+
+TEST_F(SerializerTest, IsTheOneRegisteredForTheDataType) {
+    auto const* registered =
+        kf::zero::meta::PropertySerializerRegistry::getInstance()->getDatatypeSerializer(p.metric_data_ResultStatus);
+    EXPECT_NE(dynamic_cast<ResultStatusDatatypeSerializer const*>(registered), nullptr);
+}
+
+TEST_F(SerializerTest, ReadsEachFieldTypedByItsProperty) {
+    ResultStatus status;
+    status.setMetricID(u"m").setTaskEvidenceUuid(withFirstByte(1)).setArtifactUuid(withFirstByte(2)).setQueryStale(true);
+    Value const holder = holding(status);
+    EXPECT_EQ(serializer.getPropertyValue(holder, p.metric_data_ResultStatus_MetricID).getValue<std::u16string>(), u"m");
+    EXPECT_EQ(serializer.getPropertyValue(holder, p.metric_data_ResultStatus_ArtifactUuid).getValue<boost::uuids::uuid>(),
+              withFirstByte(2));
+    Value const flag = serializer.getPropertyValue(holder, p.metric_data_ResultStatus_QueryStale);
+    EXPECT_EQ(flag.meta.type, p.metric_data_ResultStatus_QueryStale->getType());
+    EXPECT_EQ(*static_cast<bool const*>(flag.payload), true);
+    Value const absent{ValueMeta(p.metric_data_ResultStatus)};
+    EXPECT_EQ(serializer.getPropertyValue(absent, p.metric_data_ResultStatus_MetricID).getValue<std::u16string>(), u"");
+}
+
+TEST_F(SerializerTest, SettingAFieldCopiesTheHolder) {
+    Value const holder = holding(ResultStatus().setMetricID(u"old"));
+    Value const changed = serializer.setPropertyValue(
+        holder, p.metric_data_ResultStatus_MetricID,
+        Value::createPrimitiveValue(p.metric_data_ResultStatus_MetricID, std::u16string(u"new")));
+    EXPECT_EQ(changed.getValue<ResultStatus>().getMetricID(), u"new");
+    EXPECT_EQ(holder.getValue<ResultStatus>().getMetricID(), u"old");
+
+    // Fields given without a payload take their defaults.
+    Value const on = holding(ResultStatus().setAvailable(true).setTaskEvidenceUuid(withFirstByte(9)));
+    Value const noFlag{ValueMeta(p.metric_data_ResultStatus_Available->getType())};
+    Value const noUuid{ValueMeta(p.metric_data_ResultStatus_TaskEvidenceUuid->getType())};
+    ResultStatus const off =
+        serializer.setPropertyValue(serializer.setPropertyValue(on, p.metric_data_ResultStatus_Available, noFlag),
+                                    p.metric_data_ResultStatus_TaskEvidenceUuid, noUuid)
+            .getValue<ResultStatus>();
+    EXPECT_FALSE(off.getAvailable());
+    EXPECT_TRUE(off.getTaskEvidenceUuid().is_nil());
+
+    EXPECT_TRUE(testsupport::raises(
+        [&] { serializer.setPropertyValue(holder, p.metric_data_ResultStatus_Available, noUuid); }, "kf0:messages",
+        "CannotCastIncompatibleTypes", {testsupport::Argument(std::u16string(u"UUID"))}));
+}
+
+TEST_F(SerializerTest, PropertiesOfOtherTypesAreRefused) {
+    Value const holder = holding(ResultStatus());
+    std::u16string const type = u"metric.data.ResultStatus";
+    EXPECT_TRUE(testsupport::raises([&] { serializer.getPropertyValue(holder, kf::zero::meta::Property()); },
+                                    "kf0:messages", "NoSuchProperty",
+                                    {testsupport::Argument(std::u16string()), testsupport::Argument(type)}));
+    EXPECT_TRUE(testsupport::raises([&] { serializer.setPropertyValue(holder, p.metric_data_Result_MetricID, holder); },
+                                    "kf0:messages", "NoSuchProperty",
+                                    {testsupport::Argument(std::u16string(u"MetricID")), testsupport::Argument(type)}));
+}
+
+TEST_F(SerializerTest, DefaultEmptyAndCombinedValues) {
+    EXPECT_EQ(serializer.createDefaultValue().getValue<ResultStatus>(), ResultStatus());
+    Value const empty = serializer.createEmptyOptionalValue();
+    EXPECT_EQ(empty.meta.kind, ValueMeta::None);
+    EXPECT_FALSE(empty.hasPayload());
+
+    ResultStatus const s = ResultStatus().setMetricID(u"same");
+    std::vector<Value> const three{holding(s), holding(s), holding(s)};
+    Value const set = serializer.combineAsUnmanagedSetValue(p.metric_data_ResultStatus, three);
+    Value const sequence = serializer.combineAsUnmanagedSequenceValue(p.metric_data_ResultStatus, three);
+    EXPECT_EQ(set.meta.kind, ValueMeta::Set);
+    EXPECT_EQ(set.meta.managed, 0);
+    EXPECT_EQ(set.extract().size(), 1u);
+    EXPECT_EQ(sequence.meta.kind, ValueMeta::Sequence);
+    EXPECT_EQ(sequence.extract().size(), 3u);
 }
 
 }  // namespace

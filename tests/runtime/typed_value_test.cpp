@@ -6,6 +6,7 @@
 
 #include "Messages.hpp"
 #include "TestModel.hpp"
+#include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "runtime/TypedValue.hpp"
 
 namespace {
@@ -361,52 +362,19 @@ TEST(TypedValue, ExtractorChecksEveryElement) {
                                     {testsupport::Argument(meta().valueType->getQualifiedName())}));
 }
 
-// A datatype serializer of the test's own for the one field it needs.
-class MetricIdSerializer : public meta::DatatypeSerializer {
-public:
-    explicit MetricIdSerializer(meta::Property metricId) : m_metricId(std::move(metricId)) {}
-
-    Value createDefaultValue() const override {
-        Value v{ValueMeta(meta().resultStatus)};
-        v.payload = new ResultStatus();
-        typed::setPayloadFunctions<ResultStatus>(v);
-        return v;
-    }
-    Value setPropertyValue(Value const& holder, meta::Property const& property, Value const& field) const override {
-        EXPECT_EQ(property, m_metricId);
-        Value changed = holder;
-        static_cast<ResultStatus*>(changed.payload)->setMetricID(field.getValue<std::u16string>());
-        return changed;
-    }
-    Value getPropertyValue(Value const&, meta::Property const&) const override { return {}; }
-    Value createEmptyOptionalValue() const override { return {}; }
-    Value combineAsUnmanagedSequenceValue(meta::Type const&, std::vector<Value> const&) const override { return {}; }
-    Value combineAsUnmanagedSetValue(meta::Type const&, std::vector<Value> const&) const override { return {}; }
-
-private:
-    meta::Property m_metricId;
-};
-
-Value reflectiveStatus(meta::Property const& metricId) {
+TEST(TypedValue, ReflectiveResultStatusIsConvertedByItsSerializer) {
+    auto const* library = MetaPackageDashboard_datamodel::getInstance();
     Value v = head(meta().resultStatus, 1);
     v.meta.reflective = 1;
-    auto* reflective = new ReflectiveDataType{meta::DataType(static_cast<meta::DataType::Impl*>(meta().resultStatus.getImpl())), {}};
-    reflective->values.emplace_back(metricId, Value::createPrimitiveValue(meta().baseName, std::u16string(u"m1")));
+    auto* reflective = new ReflectiveDataType{library->metric_data_ResultStatus, {}};
+    reflective->values.emplace_back(library->metric_data_ResultStatus_MetricID,
+                                    Value::createPrimitiveValue(library->metric_data_ResultStatus_MetricID,
+                                                                std::u16string(u"m1")));
     v.payload = reflective;
     v.deleter = [](void* p) { delete static_cast<ReflectiveDataType*>(p); };
-    return v;
-}
-
-TEST(TypedValue, ReflectiveResultStatusIsConvertedByItsSerializer) {
-    meta::Property metricId = meta::AbstractMetaPackage::createProperty(u"MetricID", 1, false, "");
-    Value v = reflectiveStatus(metricId);
-    // Without a serializer there is nothing to read.
-    EXPECT_TRUE(testsupport::raises([&] { v.getValue<ResultStatus>(); }, "kf0:messages", "CannotCastIncompatibleTypes",
-                                    {testsupport::Argument(meta().resultStatus->getQualifiedName())}));
-    meta::PropertySerializerRegistry::getInstance()->registerDatatypeSerializer(
-        meta::DataType(static_cast<meta::DataType::Impl*>(meta().resultStatus.getImpl())),
-        std::make_unique<MetricIdSerializer>(metricId));
-    EXPECT_EQ(v.getValue<ResultStatus>().getMetricID(), u"m1");
+    ResultStatus const status = v.getValue<ResultStatus>();
+    EXPECT_EQ(status.getMetricID(), u"m1");
+    EXPECT_FALSE(status.getAvailable());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <kf0/Collections.hpp>
 #include <kf0/MetaRegistry.hpp>
 
+#include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "runtime/MessageKeys.hpp"
 #include "runtime/Raise.hpp"
 
@@ -17,28 +18,6 @@ Property property(char16_t const* name, Class const& owner, Type const& type, ch
     p->setOwningType(owner);
     p->setType(type);
     return p;
-}
-
-// The registered type of this name, created as the library's meta-model
-// will create it when the registry does not hold it yet.
-template <class Make>
-Type registered(char const* qualifiedName, Make make) {
-    MetaRegistry* registry = MetaRegistry::getInstance();
-    if (Type const& existing = registry->getType(qualifiedName)) {
-        return existing;
-    }
-    Type type = make();
-    registry->registerTypeNames(type, "", qualifiedName, "");
-    return type;
-}
-
-Type enumType(char16_t const* name, char const* qualifiedName, char const* uuid) {
-    return registered(qualifiedName, [&] {
-        Enum e = AbstractMetaPackage::createEnum(name, uuid);
-        e->setQualifiedName(std::u16string(qualifiedName, qualifiedName + std::char_traits<char>::length(qualifiedName)));
-        e->setUnderlyingType(internal::getPrimitiveTypeFromMetaRegistry(u"Integer"));
-        return Type(e);
-    });
 }
 
 MetaPackage build() {
@@ -105,12 +84,10 @@ MetaPackage build() {
     m.holderEntries = keyedBy(u"Entries", m.keyedKey, 3, "1b4e28ba-2fa1-11d2-883f-0016d3cca43c");
     m.holderCodes = keyedBy(u"Codes", m.keyedCode, 4, "1b4e28ba-2fa1-11d2-883f-0016d3cca43d");
 
-    m.context = enumType(u"Context", "metric.data.Context", "1b4e28ba-2fa1-11d2-883f-0016d3cca440");
-    m.valueType = enumType(u"ValueType", "metric.data.ValueType", "1b4e28ba-2fa1-11d2-883f-0016d3cca441");
-    m.resultStatus = registered("metric.data.ResultStatus", [] {
-        return Type(AbstractMetaPackage::createDataType(u"ResultStatus", "metric.data.ResultStatus",
-                                                        "1b4e28ba-2fa1-11d2-883f-0016d3cca442"));
-    });
+    auto const* library = MetaPackageDashboard_datamodel::getInstance();
+    m.context = library->metric_data_Context;
+    m.valueType = library->metric_data_ValueType;
+    m.resultStatus = library->metric_data_ResultStatus;
     return m;
 }
 

@@ -5,7 +5,7 @@
 // Other, properties of several types, a Holder that contains Base elements
 // and references Peers through an opposite pair, and the library's
 // registered value types (Context, ValueType, ResultStatus) where the
-// registry lacks them.
+// meta-model of the library.
 
 #include <boost/uuid/uuid.hpp>
 

@@ -52,8 +52,7 @@ MetaRegistry::MetaRegistry() : m_model(Model::create(builtinUuid("kf.zero.meta.r
          {"String", "StdString", "UInteger64", "Real", "UUID", "Boolean", "UnlimitedNatural", "Integer", "Model"}) {
         std::string_view n(name);
         std::u16string wide(n.begin(), n.end());
-        PrimitiveType type(new PrimitiveType::Impl(m_model, builtinUuid(n), wide));
-        m_primitiveTypes.emplace(std::move(wide), std::move(type));
+        registerPrimitiveType(PrimitiveType(new PrimitiveType::Impl(m_model, builtinUuid(n), wide)));
     }
     // Meta elements are made only while a meta-package thaws the registry.
     m_model.getImpl()->getFreezer().freeze();
@@ -75,13 +74,19 @@ PrimitiveType MetaRegistry::getPrimitiveType(std::u16string_view name) const {
     return it == m_primitiveTypes.end() ? PrimitiveType() : it->second;
 }
 
+// A primitive type is also found by its name among the registered types.
 void MetaRegistry::registerPrimitiveType(PrimitiveType const& type) {
-    m_primitiveTypes.insert_or_assign(type->getName(), type);
+    std::u16string const& name = type->getName();
+    m_primitiveTypes.insert_or_assign(name, type);
+    m_typesByName.insert_or_assign(std::string(name.begin(), name.end()), type);
 }
 
 void MetaRegistry::unregisterPrimitiveType(std::u16string_view name) {
     if (auto it = m_primitiveTypes.find(name); it != m_primitiveTypes.end()) {
         m_primitiveTypes.erase(it);
+        if (auto named = m_typesByName.find(std::string(name.begin(), name.end())); named != m_typesByName.end()) {
+            m_typesByName.erase(named);
+        }
     }
 }
 
