@@ -187,8 +187,10 @@ TEST_F(MapTest, KeySettersReKeyTheElement) {
     EXPECT_EQ(a->key, u"c");
     EXPECT_EQ(keysOf(entries()), (std::vector<std::u16string>{u"b", u"c"}));
 
-    // A key held by an element that is no longer alive is held all the same.
-    b.getImpl()->destroy();
+    // A key held by an element that is no longer alive is held all the same
+    // (destroyed without leaving its container, as when its model ends).
+    b.getImpl()->destroyRecursively(false, false, false);
+    EXPECT_EQ(entries()[u"b"], b);
     EXPECT_TRUE(testsupport::raises([&] { a->setKey(u"b"); }, "kf0:messages", "UniquenessConstraint"));
 
     // Byte-string keys, in the other map.

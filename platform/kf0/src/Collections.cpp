@@ -15,6 +15,15 @@ void AbstractOwnedCollection::deliver(Model::Impl& model, ModelEvent::Kind kind)
     model.notify(event);
 }
 
+void AbstractOwnedCollection::changing(Model::Impl& model) const {
+    if (collectionProperty.getImpl()) {
+        model.track(owner, collectionProperty->getPropertyIndex());
+    }
+    if (model.hasListeners()) {
+        deliver(model, ModelEvent::OperationModifying);
+    }
+}
+
 void AbstractOwnedCollection::Operation::endUncommitted() noexcept {
     try {
         m_collection.notify(ModelEvent::OperationEndedUncommitted);

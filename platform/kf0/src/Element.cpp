@@ -49,19 +49,159 @@ Model ModelElement::Impl::getModel() const {
     return Model(m_model);
 }
 
+ModelElement::Impl::Callback ModelElement::Impl::m_callback = nullptr;
+
 void ModelElement::Impl::destroy() {
+    destroyRecursively(false, true, false);
+}
+
+void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool keepProxies) {
     if (!m_alive) {
         return;
     }
-    m_alive = false;
     ModelElement const hold(this);  // the model's reference goes below
+    aboutToDestroy();
+    notifyDestroying();
+    doDestroy(flag, keepProxies);
+    if (leaveContainer && m_container) {
+        meta::Property const feature = containmentFeature();
+        m_container->inverseRemove(hold, feature);
+        m_container = nullptr;
+        m_feature.reset();
+    }
+    invalidate();
     basicDisassociateAll();
     if (m_model) {
         m_model->remove(this);
     }
 }
 
+void ModelElement::Impl::invalidate() {
+    m_alive = false;
+}
+
+void ModelElement::Impl::doDestroy(bool /*flag*/, bool /*keepProxies*/) {}
+
+void ModelElement::Impl::aboutToDestroy() {}
+
+void ModelElement::Impl::didCreate() {}
+
 void ModelElement::Impl::basicDisassociateAll() {}
+
+std::unique_ptr<ModelElement::Impl::Changes> ModelElement::Impl::createChanges() const {
+    return std::make_unique<Changes>(getUuid(), getModel(), getMetaClass(), 0);
+}
+
+std::unique_ptr<ModelElement::Impl::Storage> ModelElement::Impl::createStorage() const {
+    return std::make_unique<Storage>(getUuid(), getModel(), getMetaClass(), 1);
+}
+
+void ModelElement::Impl::copyValue(Storage& /*storage*/, std::uint32_t /*index*/) const {}
+
+void ModelElement::Impl::copyStateFromStorage(Storage const& /*storage*/) {}
+
+meta::Property ModelElement::Impl::getPropertyByIndex(std::uint32_t /*index*/) const {
+    return {};
+}
+
+void ModelElement::Impl::checkCompatibleModel(ModelElement const& child, meta::Property const& /*property*/) const {
+    if (child.getImpl() && child.getImpl()->getModelImpl() != m_model) {
+        detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
+    }
+}
+
+// --- Changes and Storage ----------------------------------------------------
+
+ModelElement::Impl::Changes::Changes(boost::uuids::uuid const& uuid, Model model, meta::Class const& cls,
+                                     std::uint32_t count)
+    : m_uuid(uuid), m_model(std::move(model)), m_class(&cls), m_changed(count) {}
+
+ModelElement::Impl::Changes::~Changes() = default;
+
+void ModelElement::Impl::Storage::setOldContainer(ModelElement::Impl* /*container*/, meta::Property const& /*feature*/) {}
+
+void ModelElement::Impl::Storage::revertUnchanged(ModelElement::Impl const& /*element*/) {}
+
+Value ModelElement::Impl::Storage::getOldValue(meta::Property const& /*property*/, ReflectionPrivateTag /*tag*/) const {
+    return Value();
+}
+
+// --- Builders -------------------------------------------------------------------
+
+ModelElement::Builder::Builder(Model const& model, std::size_t bits) : m_model(model), m_given(bits) {}
+
+ModelElement::Builder::Builder(std::size_t bits) : m_given(bits) {}
+
+ModelElement::Builder::~Builder() = default;
+
+ModelElement ModelElement::Builder::create(boost::uuids::uuid const& uuid) {
+    if (!m_model) {
+        detail::raise("kf0:messages", "CannotCreateWithoutModel");
+    }
+    return doCreate(false, uuid);
+}
+
+void ModelElement::Builder::setOrAdd(meta::Property const& property, Value const& /*value*/) {
+    struct NoSuchProperty : resource_core::BaseMsgID {
+        NoSuchProperty(std::u16string property, std::u16string type) : BaseMsgID("kf0:messages", "NoSuchProperty", 2) {
+            setArgument(0, std::move(property));
+            setArgument(1, std::move(type));
+        }
+    };
+    detail::raise(NoSuchProperty(property.getImpl() ? property->getName() : std::u16string(),
+                                 getMetaClass().getImpl() ? getMetaClass()->getQualifiedName() : std::u16string()));
+}
+
+void ModelElement::Builder::setOrAdd(meta::Property const& property, std::unique_ptr<Builder>& /*child*/) {
+    setOrAdd(property, Value());
+}
+
+namespace {
+
+Transaction openCreation(Model const& model) {
+    if (!model) {
+        detail::raise("kf0:messages", "CannotCreateWithoutModel");
+    }
+    return model.getImpl()->beginTransaction(false);
+}
+
+}  // namespace
+
+ModelElement::Builder::Orchestrator::Orchestrator(Builder& top)
+    : m_model(top.getModel()), m_transaction(openCreation(m_model)) {
+    addBuilder(top);
+}
+
+ModelElement::Builder::Orchestrator::~Orchestrator() {
+    for (Builder* builder : m_builders) {
+        builder->m_orchestrator = nullptr;
+    }
+}
+
+ModelElement ModelElement::Builder::Orchestrator::getCreatedElement(Builder const& builder) const {
+    for (auto const& [made, element] : m_created) {
+        if (made == &builder) {
+            return element;
+        }
+    }
+    return {};
+}
+
+void ModelElement::Builder::Orchestrator::setCreatedElement(Builder const& builder, ModelElement const& element) {
+    m_created.emplace_back(&builder, element);
+}
+
+void ModelElement::Builder::Orchestrator::addBuilder(Builder& child) {
+    if (!child.m_model) {
+        child.m_model = m_model;
+    }
+    child.m_orchestrator = this;
+    m_builders.push_back(&child);
+}
+
+void ModelElement::Builder::Orchestrator::commit() {
+    m_transaction.commit(boost::none);
+}
 
 bool ModelElement::Impl::hasPropertyValue(meta::Property const& /*property*/, ReflectionPrivateTag /*tag*/) const {
     return false;
@@ -141,7 +281,8 @@ void ModelElement::Impl::basicSetContainer(ModelElement::Impl* newContainer, met
 }
 
 void ModelElement::Impl::notifyCreated() {
-    if (m_model) {
+    didCreate();
+    if (m_model && m_model->hasListeners()) {
         ModelEvent event{ModelEvent::ElementCreated};
         event.element = this;
         m_model->notify(event);
@@ -150,9 +291,20 @@ void ModelElement::Impl::notifyCreated() {
 
 void ModelElement::Impl::notifyModifying(std::uint32_t propertyIndex) {
     if (m_model) {
-        ModelEvent event{ModelEvent::ElementModifying};
+        m_model->track(this, propertyIndex);
+        if (m_model->hasListeners()) {
+            ModelEvent event{ModelEvent::ElementModifying};
+            event.element = this;
+            event.index = propertyIndex;
+            m_model->notify(event);
+        }
+    }
+}
+
+void ModelElement::Impl::notifyDestroying() {
+    if (m_model && m_model->hasListeners()) {
+        ModelEvent event{ModelEvent::ElementDestroyed};
         event.element = this;
-        event.index = propertyIndex;
         m_model->notify(event);
     }
 }
@@ -409,19 +561,71 @@ Transaction Model::Impl::beginTransaction(bool /*flag*/) {
 void Model::Impl::endTransaction(bool committed) {
     ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
     event.index = static_cast<std::uint32_t>(m_transactionDepth);
-    if (--m_transactionDepth == 0) {
-        std::vector<ModelElement::Impl*> created;
-        created.swap(m_created);
-        if (!committed) {
-            // Undo the creations, newest first; the handles keep the elements
-            // while they are destroyed.
-            std::vector<ModelElement> held(created.rbegin(), created.rend());
-            for (ModelElement const& element : held) {
-                element.getImpl()->destroy();
+    if (--m_transactionDepth > 0) {
+        notify(event);
+        return;
+    }
+    std::vector<ModelElement::Impl*> created;
+    created.swap(m_created);
+    ChangeSet changes;
+    if (committed) {
+        // What is back at its old value did not change.
+        for (ModelElement const& element : m_changed) {
+            std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(m_snapshots[element.getImpl()]);
+            storage->revertUnchanged(*element.getImpl());
+            if (storage->changed().any()) {
+                changes.entries.push_back({element, std::move(storage)});
             }
         }
+        event.changes = &changes;
+    } else {
+        restore();
+        // Undo the creations, newest first; the handles keep the elements
+        // while they are destroyed.
+        std::vector<ModelElement> held(created.rbegin(), created.rend());
+        m_restoring = true;
+        for (ModelElement const& element : held) {
+            element.getImpl()->destroy();
+        }
+        m_restoring = false;
     }
+    m_snapshots.clear();
+    m_changed.clear();
     notify(event);
+}
+
+void Model::Impl::restore() noexcept {
+    m_restoring = true;
+    for (auto it = m_changed.rbegin(); it != m_changed.rend(); ++it) {
+        try {
+            it->getImpl()->copyStateFromStorage(*m_snapshots[it->getImpl()]);
+        } catch (...) {
+            // A listener refused a restoring announcement; the others are restored.
+        }
+    }
+    m_restoring = false;
+}
+
+void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
+    if (!isTracking() || index == 0) {
+        return;
+    }
+    auto [entry, first] = m_snapshots.try_emplace(element);
+    if (first) {
+        try {
+            entry->second = element->createStorage();
+            m_changed.emplace_back(element);
+        } catch (...) {
+            m_snapshots.erase(entry);
+            throw;
+        }
+    }
+    ModelElement::Impl::Storage* storage = entry->second.get();
+    if (!storage || index >= storage->changed().size() || storage->changed()[index]) {
+        return;  // created in this transaction, or already recorded
+    }
+    element->copyValue(*storage, index);
+    storage->changed().set(index);
 }
 
 void Model::Impl::add(ModelElement::Impl* element) {
@@ -440,7 +644,9 @@ void Model::Impl::add(ModelElement::Impl* element) {
     if (m_transactionDepth > 0) {
         try {
             m_created.push_back(element);
+            m_snapshots.try_emplace(element);
         } catch (...) {
+            std::erase(m_created, element);
             m_index.erase(element->getUuid());
             m_order.pop_back();
             throw;
@@ -479,6 +685,7 @@ void Model::Impl::remove(ModelElement::Impl* element) noexcept {
 void Model::Impl::forget(ModelElement::Impl* element) noexcept {
     if (!m_created.empty()) {
         std::erase(m_created, element);
+        m_snapshots.erase(element);
     }
     if (element->m_alive) {
         auto it = m_index.find(element->getUuid());

@@ -54,8 +54,15 @@ public:
     ModelElement::Impl* getOwner() const noexcept { return owner; }
     meta::Property const& getCollectionProperty() const noexcept { return collectionProperty; }
 
-    // Announces a change to the owner's model; without an owner nobody is told.
-    void modifying() const { notify(ModelEvent::OperationModifying); }
+    // Announces a change to the owner's model, whose change tracking then
+    // records the property; without an owner nobody is told.
+    void modifying() const {
+        if (owner) {
+            if (Model::Impl* model = owner->getModelImpl(); model && (model->hasListeners() || model->isTracking())) {
+                changing(*model);
+            }
+        }
+    }
 
 protected:
     void notify(ModelEvent::Kind kind) const {
@@ -66,6 +73,7 @@ protected:
         }
     }
     void deliver(Model::Impl& model, ModelEvent::Kind kind) const;
+    void changing(Model::Impl& model) const;
 
     ModelElement::Impl* owner;
     meta::Property collectionProperty;

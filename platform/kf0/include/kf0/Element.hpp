@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <boost/dynamic_bitset.hpp>
 #include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
@@ -27,6 +28,7 @@ class Model;
 class ModelElement;
 class CollectionPrivateTag;
 class DataSource;
+class AbstractOwnedCollection;
 class ReferenceCollection;
 class Value;
 
@@ -140,17 +142,43 @@ public:
     // The index passed when a containment has no position.
     static constexpr std::uint32_t NO_INDEX = 0xffffffffu;
 
+    class Changes;
+    class Storage;
+
+    // Called with the element and each of its collections when the element
+    // is invalidated; may be null.
+    using Callback = void (*)(Impl* element, AbstractOwnedCollection* collection);
+    static Callback m_callback;
+
     ~Impl() override;
 
     virtual Model getModel() const;
     virtual meta::Class const& getMetaClass() const;
 
-    // Kills the element: it leaves its model's index and stops being alive.
-    virtual void destroy();
+    // Destroys the element: its contained children with it, and, unless
+    // `leaveContainer` is false, its entry in its container.
+    void destroy();
+    void destroyRecursively(bool flag, bool leaveContainer, bool keepProxies);
+
+    // Marks the element as no longer alive.
+    virtual void invalidate();
 
     // Drops every reference the element holds to other elements, without
     // bookkeeping; the model calls it on each element when it ends.
     virtual void basicDisassociateAll();
+
+    // Change tracking: the snapshot of the element's properties, filled one
+    // property at a time and restored as a whole.
+    virtual std::unique_ptr<Changes> createChanges() const;
+    virtual std::unique_ptr<Storage> createStorage() const;
+    virtual void copyValue(Storage& storage, std::uint32_t index) const;
+    virtual void copyStateFromStorage(Storage const& storage);
+    // The property with this 1-based index, or an empty handle.
+    virtual meta::Property getPropertyByIndex(std::uint32_t index) const;
+
+    // Returns when the child may be held by this element through the
+    // property (it lives in this element's model); raises otherwise.
+    void checkCompatibleModel(ModelElement const& child, meta::Property const& property) const;
 
     // The model this element belongs to (null once the model is gone).
     Model::Impl* getModelImpl() const noexcept { return m_model; }
@@ -180,9 +208,10 @@ public:
     meta::Property containmentFeature() const;
     void basicSetContainer(ModelElement::Impl* container, meta::Property const& feature, std::uint32_t index);
 
-    // Change notification to the model's listeners.
+    // Change notification to the model's listeners and its change tracking.
     void notifyCreated();
     void notifyModifying(std::uint32_t propertyIndex);
+    void notifyDestroying();
 
     // Owner-side plumbing of associations and containment.
     void _inverseAddThis(ModelElement::Impl* element, meta::Property const& opposite, bool flag);
@@ -202,6 +231,12 @@ public:
 protected:
     static CollectionPrivateTag collectionTag() noexcept;
 
+    // Destroys what the element contains; the base does nothing.
+    virtual void doDestroy(bool flag, bool keepProxies);
+    // Hooks around creation and destruction; the base does nothing.
+    virtual void aboutToDestroy();
+    virtual void didCreate();
+
     // Registers the element in the model. A nil UUID is replaced by a random
     // version-4 UUID; an empty or dead model, or a UUID that the model already
     // holds, is refused.
@@ -214,6 +249,45 @@ private:
     ModelElement::Impl* m_container = nullptr;
     ModelElement m_feature;  // a meta::Property; empty when uncontained
     std::unique_ptr<ProxyId> m_proxyId;
+};
+
+// What changed of one element in a transaction: which properties (bit i for
+// the property with index i; bit 0 is never set).
+class ModelElement::Impl::Changes {
+public:
+    Changes(boost::uuids::uuid const& uuid, Model model, meta::Class const& cls, std::uint32_t count);
+    virtual ~Changes();
+
+    boost::uuids::uuid const& getUuid() const noexcept { return m_uuid; }
+    Model const& getModel() const noexcept { return m_model; }
+    meta::Class const& getMetaClass() const noexcept { return *m_class; }
+    boost::dynamic_bitset<>& changed() noexcept { return m_changed; }
+    boost::dynamic_bitset<> const& changed() const noexcept { return m_changed; }
+
+private:
+    boost::uuids::uuid m_uuid;
+    Model m_model;
+    meta::Class const* m_class;
+    boost::dynamic_bitset<> m_changed;
+};
+
+// The old values of the changed properties of one element.
+class ModelElement::Impl::Storage : public Changes {
+public:
+    using Changes::Changes;
+    // Bases: nothing to record; nothing to prune; no old value.
+    virtual void setOldContainer(ModelElement::Impl* container, meta::Property const& feature);
+    virtual void revertUnchanged(ModelElement::Impl const& element);
+    virtual Value getOldValue(meta::Property const& property, ReflectionPrivateTag tag) const;
+};
+
+// The elements that one transaction changed, with their old values.
+struct ChangeSet {
+    struct Entry {
+        ModelElement element;
+        std::unique_ptr<ModelElement::Impl::Storage> storage;
+    };
+    std::vector<Entry> entries;
 };
 
 // A change of a model. Transactions nest: inner ones join the outermost.
@@ -279,6 +353,7 @@ public:
     // Opens a transaction; the flag is accepted for compatibility.
     Transaction beginTransaction(bool flag = false);
     int getTransactionDepth() const noexcept { return m_transactionDepth; }
+    bool isTracking() const noexcept { return m_transactionDepth > 0 && !m_restoring; }
 
     // The live element with this UUID, or an empty handle. The find behaviour
     // is accepted for compatibility; every value searches the loaded elements.
@@ -332,8 +407,82 @@ private:
 
     friend class Transaction;
     void endTransaction(bool committed);
+    void restore() noexcept;
+
+    // Snapshots the property of an element before its first change in the
+    // open transaction.
+    void track(ModelElement::Impl* element, std::uint32_t index);
+    friend class AbstractOwnedCollection;
+
     int m_transactionDepth = 0;
+    bool m_restoring = false;
     std::vector<ModelElement::Impl*> m_created;  // inside the open transaction
+    // The elements changed in the open transaction, in the order of their
+    // first change; created elements are marked with a null storage.
+    std::unordered_map<ModelElement::Impl*, std::unique_ptr<ModelElement::Impl::Storage>> m_snapshots;
+    std::vector<ModelElement> m_changed;
+};
+
+// Collects the properties of an element to create and creates it. Bit i of
+// the given set marks the property with index i as given (bit 0 never is).
+class ModelElement::Builder {
+public:
+    class Orchestrator;
+
+    Builder(Model const& model, std::size_t bits);
+    explicit Builder(std::size_t bits);
+    Builder(Builder const&) = delete;
+    Builder& operator=(Builder const&) = delete;
+    virtual ~Builder();
+
+    void setModel(Model const& model) { m_model = model; }
+    Model const& getModel() const noexcept { return m_model; }
+
+    // Creates the element; an empty or dead model is refused with
+    // CannotCreateWithoutModel.
+    ModelElement create(boost::uuids::uuid const& uuid = {});
+
+    virtual meta::Class const& getMetaClass() const = 0;
+    // What a class does not take: refused with NoSuchProperty.
+    virtual void setOrAdd(meta::Property const& property, Value const& value);
+    virtual void setOrAdd(meta::Property const& property, std::unique_ptr<Builder>& child);
+    virtual ModelElement doCreate(bool suppressNotify, boost::uuids::uuid const& uuid) = 0;
+
+    boost::dynamic_bitset<>& getGiven() noexcept { return m_given; }
+    boost::dynamic_bitset<> const& getGiven() const noexcept { return m_given; }
+    bool isGiven(std::uint32_t index) const noexcept { return index < m_given.size() && m_given[index]; }
+
+    // The creation that the builder belongs to while it is created, or null.
+    Orchestrator* getOrchestrator() const noexcept { return m_orchestrator; }
+
+private:
+    friend class Orchestrator;
+    Model m_model;
+    boost::dynamic_bitset<> m_given;
+    Orchestrator* m_orchestrator = nullptr;
+};
+
+// One creation of a top-level builder and the builders nested in it, inside
+// one transaction. Within it a builder yields one element.
+class ModelElement::Builder::Orchestrator {
+public:
+    explicit Orchestrator(Builder& top);
+    Orchestrator(Orchestrator const&) = delete;
+    Orchestrator& operator=(Orchestrator const&) = delete;
+    ~Orchestrator();
+
+    // The element made for the builder in this creation, or an empty handle.
+    ModelElement getCreatedElement(Builder const& builder) const;
+    void setCreatedElement(Builder const& builder, ModelElement const& element);
+    // Nests a child builder; one without a model gets the creation's model.
+    void addBuilder(Builder& child);
+    void commit();
+
+private:
+    Model m_model;
+    Transaction m_transaction;
+    std::vector<Builder*> m_builders;
+    std::vector<std::pair<Builder const*, ModelElement>> m_created;
 };
 
 // A random version-4 UUID from a per-thread generator.

@@ -6,6 +6,7 @@ namespace kf::zero {
 
 class AbstractOwnedCollection;
 class ElementImpl;
+struct ChangeSet;
 
 namespace meta {
 class Property;
@@ -32,11 +33,14 @@ struct ModelEvent {
     // events, the contained element for ContainerSet.
     ElementImpl const* element = nullptr;
     AbstractOwnedCollection const* collection = nullptr;
-    // ElementModifying: the 1-based property index.
+    // ElementModifying: the 1-based property index; transaction events: the
+    // nesting depth (1 for the outermost).
     std::uint32_t index = 0;
     // ContainerSet: the new container (null when released) and the feature.
     ElementImpl const* container = nullptr;
     meta::Property const* feature = nullptr;
+    // TransactionCommitted of the outermost transaction: what it changed.
+    ChangeSet const* changes = nullptr;
 };
 
 // Receives every event of a model. A listener may throw: the exception
