@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <kf0/Meta.hpp>
 #include <kf0/MetaRegistry.hpp>
 #include <kf0/Serializers.hpp>
@@ -25,6 +27,12 @@ public:
 #define DM_ENUM(member, handle, ...) kf::zero::meta::Enum handle;
 #define DM_LITERAL(member, handle, ...) kf::zero::meta::EnumLiteral handle;
 #include "meta/Schema.def"
+
+    // A new, empty builder of class T in the model.
+    template <class T>
+    static std::unique_ptr<kf::zero::ModelElement::Builder> createBuilder(kf::zero::Model const& model) {
+        return std::make_unique<typename T::Builder>(model);
+    }
 
     void initialize();
     void instantiate_metric(kf::zero::meta::MetaRegistry* registry);

@@ -36,4 +36,7 @@ public:
     using AbstractConstrainable<T, Attachment, false>::AbstractConstrainable;
 };
 
+// The term for the identity of elements; it holds nothing.
+class UuidConstrainable {};
+
 }  // namespace kf::zero::query

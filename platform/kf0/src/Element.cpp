@@ -35,6 +35,8 @@ ModelElement::Impl::Impl(Model const& model, boost::uuids::uuid const& uuid)
     model.getImpl()->add(this);
 }
 
+ModelElement::Impl::Impl(Builder const& builder, boost::uuids::uuid const& uuid) : Impl(builder.getModel(), uuid) {}
+
 ModelElement::Impl::~Impl() {
     if (m_model) {
         m_model->forget(this);

@@ -241,6 +241,8 @@ protected:
     // version-4 UUID; an empty or dead model, or a UUID that the model already
     // holds, is refused.
     Impl(Model const& model, boost::uuids::uuid const& uuid);
+    // The same in the builder's model.
+    Impl(Builder const& builder, boost::uuids::uuid const& uuid);
 
 private:
     friend class Model::Impl;

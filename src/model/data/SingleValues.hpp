@@ -1,0 +1,137 @@
+#pragma once
+
+// The five value classes that hold one stored property, Value: a number or
+// a text (scalar members), or a sequence of numbers (vector members).
+
+#include <string>
+
+#include "model/Generated.hpp"
+#include "model/data/MetricDynamicValue.hpp"
+
+namespace metric::data {
+
+namespace detail {
+
+template <class P>
+inline constexpr bool isScalar = P::shape == dashboard::model::Shape::Scalar;
+
+// The term set: the scalar members add one term for Value.
+template <class X, class P, bool = isScalar<P>>
+class SingleValueTerms : public dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables> {
+public:
+    using dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables>::ConstrainablesOf;
+    dashboard::model::InstanceTerm<P> value = dashboard::model::instanceTerm<P>(*this);
+};
+
+template <class X, class P>
+class SingleValueTerms<X, P, false> : public dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables> {
+public:
+    using dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables>::ConstrainablesOf;
+};
+
+// The family of class X, whose meta-class is `ClassMember` and whose Value
+// is the descriptor P.
+template <class X, auto ClassMember, class P>
+class SingleValueClass : public dashboard::model::HandleOf<X, ClassMember, MetricDynamicValue> {
+    using Handle = dashboard::model::HandleOf<X, ClassMember, MetricDynamicValue>;
+
+public:
+    class Impl;
+    using Value = P;
+    using Properties = dashboard::model::PropertyList<P>;
+    using Builder = dashboard::model::BuilderOf<X>;
+    using Constrainables = SingleValueTerms<X, P>;
+    using Handle::Handle;
+
+    static auto& value()
+        requires isScalar<P>
+    {
+        return Handle::template term<P>();
+    }
+};
+
+template <class X, auto ClassMember, class P>
+class SingleValueClass<X, ClassMember, P>::Impl : public dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl> {
+    using Element = dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl>;
+
+public:
+    using Element::Element;
+
+    // The value; for a vector member its sequence, which changes in place.
+    decltype(auto) getValue() const { return this->template get<P>(); }
+
+    template <class V = P>
+        requires isScalar<V>
+    void setValue(typename V::Type const& value) {
+        this->template set<P>(value);
+    }
+
+    decltype(auto) getValueMutable() const
+        requires(!isScalar<P>)
+    {
+        return this->template getMutable<P>();
+    }
+
+    bool hasValue() const
+        requires(!isScalar<P>)
+    {
+        return this->template has<P>();
+    }
+
+    // A scalar is copied in the copy's construction; a vector's values are
+    // appended after it, one by one.
+    MetricDynamicValue copy(kf::zero::Model const& targetModel) const override {
+        Builder builder(targetModel);
+        if constexpr (isScalar<P>) {
+            builder.template set<P>(getValue());
+            return builder.create();
+        } else {
+            X const made = builder.create();
+            auto const values = getValue().getValues();
+            for (auto const& value : values) {
+                made->getValueMutable().push_back(value);
+            }
+            return made;
+        }
+    }
+};
+
+}  // namespace detail
+
+class DoubleValue
+    : public detail::SingleValueClass<DoubleValue, &detail::Pkg::metric_data_DoubleValue,
+                                      dashboard::model::Scalar<&detail::Pkg::metric_data_DoubleValue_Value, double>> {
+public:
+    using SingleValueClass::SingleValueClass;
+};
+
+class DoubleVectorValue
+    : public detail::SingleValueClass<DoubleVectorValue, &detail::Pkg::metric_data_DoubleVectorValue,
+                                      dashboard::model::Primitives<&detail::Pkg::metric_data_DoubleVectorValue_Value, double>> {
+public:
+    using SingleValueClass::SingleValueClass;
+};
+
+class StringValue
+    : public detail::SingleValueClass<StringValue, &detail::Pkg::metric_data_StringValue,
+                                      dashboard::model::Scalar<&detail::Pkg::metric_data_StringValue_Value, std::u16string>> {
+public:
+    using SingleValueClass::SingleValueClass;
+};
+
+class Uint64Value
+    : public detail::SingleValueClass<Uint64Value, &detail::Pkg::metric_data_Uint64Value,
+                                      dashboard::model::Scalar<&detail::Pkg::metric_data_Uint64Value_Value, unsigned long>> {
+public:
+    using SingleValueClass::SingleValueClass;
+};
+
+class Uint64VectorValue
+    : public detail::SingleValueClass<
+          Uint64VectorValue, &detail::Pkg::metric_data_Uint64VectorValue,
+          dashboard::model::Primitives<&detail::Pkg::metric_data_Uint64VectorValue_Value, unsigned long>> {
+public:
+    using SingleValueClass::SingleValueClass;
+};
+
+}  // namespace metric::data
