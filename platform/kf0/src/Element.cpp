@@ -120,9 +120,21 @@ ModelElement::Impl::Changes::Changes(boost::uuids::uuid const& uuid, Model model
 
 ModelElement::Impl::Changes::~Changes() = default;
 
-void ModelElement::Impl::Storage::setOldContainer(ModelElement::Impl* /*container*/, meta::Property const& /*feature*/) {}
+void ModelElement::Impl::Storage::setOldContainer(ModelElement::Impl* container, meta::Property const& feature) {
+    if (!m_containerRecorded) {
+        m_containerRecorded = true;
+        m_oldContainer = container;
+        m_oldFeature = feature;
+    }
+}
 
-void ModelElement::Impl::Storage::revertUnchanged(ModelElement::Impl const& /*element*/) {}
+void ModelElement::Impl::Storage::revertUnchanged(ModelElement::Impl const& element) {
+    if (m_containerRecorded && element.m_container == m_oldContainer && element.m_feature == m_oldFeature) {
+        m_containerRecorded = false;
+        m_oldContainer = nullptr;
+        m_oldFeature.reset();
+    }
+}
 
 Value ModelElement::Impl::Storage::getOldValue(meta::Property const& /*property*/, ReflectionPrivateTag /*tag*/) const {
     return Value();
@@ -155,7 +167,7 @@ void ModelElement::Builder::setOrAdd(meta::Property const& property, Value const
 }
 
 void ModelElement::Builder::setOrAdd(meta::Property const& property, std::unique_ptr<Builder>& /*child*/) {
-    setOrAdd(property, Value());
+    Builder::setOrAdd(property, Value());
 }
 
 namespace {
@@ -271,6 +283,9 @@ meta::Property ModelElement::Impl::containmentFeature() const {
 
 void ModelElement::Impl::basicSetContainer(ModelElement::Impl* newContainer, meta::Property const& feature,
                                            std::uint32_t /*index*/) {
+    if (m_model) {
+        m_model->trackContainer(this);
+    }
     m_container = newContainer;
     m_feature = feature;
     if (m_model) {
@@ -342,6 +357,10 @@ void ModelElement::Impl::_basicAdd(ReferenceCollection& collection, ModelElement
 }
 
 void ModelElement::Impl::_basicRemove(ReferenceCollection& collection, ModelElement const& element) {
+    // Unannounced, but undone with the transaction like any change.
+    if (Impl* owner = collection.getOwner(); owner && owner->m_model) {
+        owner->m_model->track(owner, collection.getCollectionProperty()->getPropertyIndex());
+    }
     collection.basicRemove(element);
 }
 
@@ -575,19 +594,24 @@ void Model::Impl::endTransaction(bool committed) {
         for (ModelElement const& element : m_changed) {
             std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(m_snapshots[element.getImpl()]);
             storage->revertUnchanged(*element.getImpl());
-            if (storage->changed().any()) {
+            if (storage->changed().any() || storage->hasOldContainer()) {
                 changes.entries.push_back({element, std::move(storage)});
             }
         }
         event.changes = &changes;
     } else {
-        restore();
-        // Undo the creations, newest first; the handles keep the elements
-        // while they are destroyed.
+        // Undo the creations, newest first: the new elements let go of what
+        // they hold, the others get their old state back, then the new ones
+        // die where they stand. The handles keep them while that happens.
         std::vector<ModelElement> held(created.rbegin(), created.rend());
         m_restoring = true;
         for (ModelElement const& element : held) {
-            element.getImpl()->destroy();
+            element.getImpl()->basicDisassociateAll();
+        }
+        restore();
+        m_restoring = true;
+        for (ModelElement const& element : held) {
+            element.getImpl()->destroyRecursively(false, false, false);
         }
         m_restoring = false;
     }
@@ -600,7 +624,13 @@ void Model::Impl::restore() noexcept {
     m_restoring = true;
     for (auto it = m_changed.rbegin(); it != m_changed.rend(); ++it) {
         try {
-            it->getImpl()->copyStateFromStorage(*m_snapshots[it->getImpl()]);
+            ModelElement::Impl* element = it->getImpl();
+            ModelElement::Impl::Storage const& storage = *m_snapshots[element];
+            element->copyStateFromStorage(storage);
+            if (storage.hasOldContainer()) {
+                element->m_container = storage.getOldContainer();
+                element->m_feature = storage.getOldFeature();
+            }
         } catch (...) {
             // A listener refused a restoring announcement; the others are restored.
         }
@@ -608,10 +638,7 @@ void Model::Impl::restore() noexcept {
     m_restoring = false;
 }
 
-void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
-    if (!isTracking() || index == 0) {
-        return;
-    }
+ModelElement::Impl::Storage* Model::Impl::storageOf(ModelElement::Impl* element) {
     auto [entry, first] = m_snapshots.try_emplace(element);
     if (first) {
         try {
@@ -622,7 +649,22 @@ void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
             throw;
         }
     }
-    ModelElement::Impl::Storage* storage = entry->second.get();
+    return entry->second.get();
+}
+
+void Model::Impl::trackContainer(ModelElement::Impl* element) {
+    if (isTracking()) {
+        if (ModelElement::Impl::Storage* storage = storageOf(element)) {
+            storage->setOldContainer(element->m_container, element->containmentFeature());
+        }
+    }
+}
+
+void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
+    if (!isTracking() || index == 0) {
+        return;
+    }
+    ModelElement::Impl::Storage* storage = storageOf(element);
     if (!storage || index >= storage->changed().size() || storage->changed()[index]) {
         return;  // created in this transaction, or already recorded
     }

@@ -277,10 +277,21 @@ private:
 class ModelElement::Impl::Storage : public Changes {
 public:
     using Changes::Changes;
-    // Bases: nothing to record; nothing to prune; no old value.
+    // Records the container the element had before its first move in the
+    // transaction; the base pruning forgets it when the element is back.
     virtual void setOldContainer(ModelElement::Impl* container, meta::Property const& feature);
     virtual void revertUnchanged(ModelElement::Impl const& element);
+    // Base: no old value.
     virtual Value getOldValue(meta::Property const& property, ReflectionPrivateTag tag) const;
+
+    bool hasOldContainer() const noexcept { return m_containerRecorded; }
+    ModelElement::Impl* getOldContainer() const noexcept { return m_oldContainer; }
+    ModelElement const& getOldFeature() const noexcept { return m_oldFeature; }
+
+private:
+    bool m_containerRecorded = false;
+    ModelElement::Impl* m_oldContainer = nullptr;
+    ModelElement m_oldFeature;  // a meta::Property
 };
 
 // The elements that one transaction changed, with their old values.
@@ -414,6 +425,12 @@ private:
     // Snapshots the property of an element before its first change in the
     // open transaction.
     void track(ModelElement::Impl* element, std::uint32_t index);
+    // Records the element's container before its first move in the open
+    // transaction.
+    void trackContainer(ModelElement::Impl* element);
+    // The element's snapshot storage in the open transaction, made on first
+    // use; null for an element created in it.
+    ModelElement::Impl::Storage* storageOf(ModelElement::Impl* element);
     friend class AbstractOwnedCollection;
 
     int m_transactionDepth = 0;
