@@ -945,8 +945,11 @@ class ElementImplOf<X, Base, PropertyList<Ps...>>::BuilderBase
 
 public:
     explicit BuilderBase(Model const& model, std::size_t bits = propertyCount + 1)
-        : Framework(model, bits), BuilderImpl(*this, baseValues()) {}
-    explicit BuilderBase(std::size_t bits = propertyCount + 1) : Framework(bits), BuilderImpl(*this, baseValues()) {}
+        : Framework(model, bits), BuilderImpl(*this, valuesOf(*this)) {}
+    explicit BuilderBase(std::size_t bits = propertyCount + 1) : Framework(bits), BuilderImpl(*this, valuesOf(*this)) {}
+
+    // The values given to this layer.
+    BuilderImpl const& values() const noexcept { return *this; }
 
     // Gives a value, a child builder (replacing the previous one of a single
     // containment, appended to a collection's) or values of a primitive
@@ -1023,8 +1026,6 @@ public:
     }
 
 protected:
-    BuilderImpl const& values() const noexcept { return *this; }
-
     // The index that this layer or a superclass's takes, or -1.
     template <class Input>
     int chainSetOrAdd(kf::zero::meta::Property const& property, Input& input) {
@@ -1048,11 +1049,13 @@ private:
         }
     }
 
-    auto const& baseValues() const noexcept {
+    // What the superclass's layer holds (static: used while this layer is
+    // being built).
+    static auto const& valuesOf(Framework const& framework) noexcept {
         if constexpr (Generated<Base>) {
-            return Framework::values();
+            return framework.values();
         } else {
-            return static_cast<ModelElement::Builder const&>(*this);
+            return framework;
         }
     }
 
