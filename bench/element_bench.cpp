@@ -20,40 +20,34 @@ using kf::zero::Model;
 
 constexpr int count = 100'000;
 
-void CreateWithBuilder(benchmark::State& state) {
+// Times `create` making `count` elements in one transaction of a fresh
+// model; the model's end is not timed.
+template <class Create>
+void createMany(benchmark::State& state, Create create) {
     for (auto _ : state) {
         state.PauseTiming();
         Model model = Model::create();
         state.ResumeTiming();
         kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
         for (int i = 0; i < count; ++i) {
-            DoubleValue::Builder builder(model);
-            builder.set<DoubleValue::Value>(i);
-            benchmark::DoNotOptimize(builder.create().getImpl());
+            benchmark::DoNotOptimize(create(model, i).getImpl());
         }
         transaction.commit(boost::none);
-        state.PauseTiming();  // the model's end is not creation
+        state.PauseTiming();
         model.getImpl()->destroy();
         model = Model();
         state.ResumeTiming();
     }
 }
 
+void CreateWithBuilder(benchmark::State& state) {
+    createMany(state, [](Model const& model, int i) {
+        return DoubleValue::Builder(model).set<DoubleValue::Value>(i).create();
+    });
+}
+
 void CreateStatic(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Model model = Model::create();
-        state.ResumeTiming();
-        kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
-        for (int i = 0; i < count; ++i) {
-            benchmark::DoNotOptimize(DoubleValue::create(model).getImpl());
-        }
-        transaction.commit(boost::none);
-        state.PauseTiming();  // the model's end is not creation
-        model.getImpl()->destroy();
-        model = Model();
-        state.ResumeTiming();
-    }
+    createMany(state, [](Model const& model, int) { return DoubleValue::create(model); });
 }
 
 void UnchangedSetter(benchmark::State& state) {

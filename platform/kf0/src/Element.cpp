@@ -148,6 +148,22 @@ ModelElement::Builder::Builder(std::size_t bits) : m_given(bits) {}
 
 ModelElement::Builder::~Builder() = default;
 
+namespace {
+
+// Raises NoSuchProperty for a property that the class does not know.
+[[noreturn]] void refuseProperty(meta::Property const& property, meta::Class const& cls) {
+    struct NoSuchProperty : resource_core::BaseMsgID {
+        NoSuchProperty(std::u16string property, std::u16string type) : BaseMsgID("kf0:messages", "NoSuchProperty", 2) {
+            setArgument(0, std::move(property));
+            setArgument(1, std::move(type));
+        }
+    };
+    detail::raise(NoSuchProperty(property.getImpl() ? property->getName() : std::u16string(),
+                                 cls.getImpl() ? cls->getQualifiedName() : std::u16string()));
+}
+
+}  // namespace
+
 ModelElement ModelElement::Builder::create(boost::uuids::uuid const& uuid) {
     if (!m_model) {
         detail::raise("kf0:messages", "CannotCreateWithoutModel");
@@ -156,14 +172,7 @@ ModelElement ModelElement::Builder::create(boost::uuids::uuid const& uuid) {
 }
 
 void ModelElement::Builder::setOrAdd(meta::Property const& property, Value const& /*value*/) {
-    struct NoSuchProperty : resource_core::BaseMsgID {
-        NoSuchProperty(std::u16string property, std::u16string type) : BaseMsgID("kf0:messages", "NoSuchProperty", 2) {
-            setArgument(0, std::move(property));
-            setArgument(1, std::move(type));
-        }
-    };
-    detail::raise(NoSuchProperty(property.getImpl() ? property->getName() : std::u16string(),
-                                 getMetaClass().getImpl() ? getMetaClass()->getQualifiedName() : std::u16string()));
+    refuseProperty(property, getMetaClass());
 }
 
 void ModelElement::Builder::setOrAdd(meta::Property const& property, std::unique_ptr<Builder>& /*child*/) {
@@ -227,14 +236,7 @@ Value ModelElement::Impl::getPropertyValue(meta::Property const& /*property*/, R
 
 void ModelElement::Impl::setPropertyValue(meta::Property const& property, Value const& /*value*/,
                                           ReflectionPrivateTag /*tag*/) {
-    struct NoSuchProperty : resource_core::BaseMsgID {
-        NoSuchProperty(std::u16string property, std::u16string type) : BaseMsgID("kf0:messages", "NoSuchProperty", 2) {
-            setArgument(0, std::move(property));
-            setArgument(1, std::move(type));
-        }
-    };
-    detail::raise(NoSuchProperty(property.getImpl() ? property->getName() : std::u16string(),
-                                 getMetaClass().getImpl() ? getMetaClass()->getQualifiedName() : std::u16string()));
+    refuseProperty(property, getMetaClass());
 }
 
 void ModelElement::Impl::inverseAdd(ModelElement const& /*owner*/, meta::Property const& /*property*/) {}
