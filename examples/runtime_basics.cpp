@@ -1,11 +1,14 @@
-// Looks at the meta-model, reads a typed value and catches a message-keyed
-// error.
+// Looks at the meta-model, reads a typed value, catches a message-keyed
+// error, and builds, changes and copies model elements.
 #include <iostream>
+#include <memory>
 
 #include <fl/i18n.hpp>
 #include <foundation/core/except.hpp>
 
 #include "meta/MetaPackageDashboard_datamodel.hpp"
+#include "model/data/ParameterValue.hpp"
+#include "model/data/SingleValues.hpp"
 #include "runtime/TypedValue.hpp"
 
 int main() {
@@ -27,5 +30,21 @@ int main() {
         std::cout << "error " << e.GetID() << ": catalog " << message.getCatalog() << ", key " << message.getKey()
                   << ", " << message.getArguments().size() << " argument(s): " << e.what() << "\n";
     }
+
+    // A parameter value with a contained number, built in one creation.
+    Model const model = Model::create();
+    auto number = std::make_unique<metric::data::DoubleValue::Builder>();
+    number->set<metric::data::DoubleValue::Value>(0.75);
+    metric::data::ParameterValue::Builder builder(model);
+    builder.set<metric::data::ParameterValue::ID>(u"threshold").set<metric::data::ParameterValue::Value>(std::move(number));
+    metric::data::ParameterValue const parameter = builder.create();
+    parameter->setID(u"limit");
+
+    Model const other = Model::create();
+    metric::data::ParameterValue const copy = parameter->copy(other);
+    auto const* copied = static_cast<metric::data::DoubleValue::Impl*>(copy->getValue().getImpl());
+    std::cout << "copied parameter " << fl::i18n::ustring_to_utf8(copy->getID()) << " = " << copied->getValue()
+              << " (kind " << static_cast<int>(copied->getType()) << "), " << other.getImpl()->size()
+              << " elements in the other model\n";
     return 0;
 }
