@@ -1153,10 +1153,7 @@ public:
     }
 
     // The term for the element identity.
-    static kf::zero::query::UuidConstrainable const& Uuid() {
-        static kf::zero::query::UuidConstrainable const term;
-        return term;
-    }
+    static kf::zero::query::UuidConstrainable const& Uuid() noexcept { return kf::zero::query::uuidTerm(); }
 
 protected:
     // The static query term of property P, made on first use.

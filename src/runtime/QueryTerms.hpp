@@ -39,4 +39,10 @@ public:
 // The term for the identity of elements; it holds nothing.
 class UuidConstrainable {};
 
+// The one identity term, shared by every class.
+inline UuidConstrainable const& uuidTerm() noexcept {
+    static UuidConstrainable const term;
+    return term;
+}
+
 }  // namespace kf::zero::query

@@ -19,6 +19,7 @@
 #include "model/data/ParameterMetaInfo.hpp"
 #include "model/data/ParameterValue.hpp"
 #include "model/data/SingleValues.hpp"
+#include "runtime/Query.hpp"
 
 namespace {
 
@@ -449,6 +450,30 @@ TEST(Reflection, PropertiesByIndexFollowTheMetaModel) {
     EXPECT_EQ(check(ParameterMetaInfo::create(model), ParameterMetaInfo::metaClass()), 2u);
     EXPECT_EQ(check(ParameterValue::create(model), ParameterValue::metaClass()), 2u);
     EXPECT_EQ(check(Uint64VectorValue::create(model), Uint64VectorValue::metaClass()), 1u);
+}
+
+// --- query terms -----------------------------------------------------------------------
+
+TEST(QueryTerms, StaticAndQueryTermsHoldTheirProperties) {
+    auto const* package = MetaPackageDashboard_datamodel::getInstance();
+    EXPECT_EQ(&ParameterValue::iD(), &ParameterValue::iD());
+    EXPECT_EQ(ParameterValue::iD().property, package->metric_data_ParameterValue_ID);
+    EXPECT_EQ(ParameterValue::value().property, package->metric_data_ParameterValue_Value);
+    EXPECT_EQ(DoubleValue::value().property, package->metric_data_DoubleValue_Value);
+    EXPECT_EQ(ParameterMetaInfo::name().property, package->metric_data_ParameterMetaInfo_Name);
+    EXPECT_EQ(&DoubleValue::Uuid(), &AlgorithmDependency::Uuid());
+
+    Model const model = Model::create();
+    ParameterValue const first = parameter(model, u"first");
+    parameter(model, u"second");
+    kf::zero::query::Query<ParameterValue> query(model);
+    EXPECT_EQ(query.constrainables.iD.property, package->metric_data_ParameterValue_ID);
+    EXPECT_EQ(query.constrainables.value.attachment.getQuery(), &query);
+    EXPECT_EQ(query.singleResult(model), first);
+    kf::zero::query::Query<Uint64Value> values(model);
+    EXPECT_EQ(values.constrainables.value.property, package->metric_data_Uint64Value_Value);
+    EXPECT_FALSE(values.singleResult(model));
+    EXPECT_FALSE(kf::zero::query::Query<DoubleVectorValue>(model).singleResult(model));
 }
 
 // --- change snapshots -----------------------------------------------------------------
