@@ -216,24 +216,11 @@ public:
     }
 
     void genericRemove(ModelElement const& element) override {
-        auto typed = detail::admit<T>(element, true);
-        if (!typed) {
-            return;
-        }
-        if (typed->getImpl()->isProxy()) {
-            map->removeProxy(*typed);
-        } else if (auto found = map->findElement(*typed); found != map->end()) {
-            map->erase(found);
-        }
+        detail::removeAdmitted<T>(*map, element, [this](T const& typed) { return map->findElement(typed); });
     }
 
     // Both clears detach every element and empty the proxy table.
-    void genericClear() override {
-        map->erase(map->begin(), map->end());
-        if (map->proxies) {
-            map->proxies->clear();
-        }
-    }
+    void genericClear() override { detail::clearWithProxies(*map); }
 
     void genericBasicClear() override { genericClear(); }
 

@@ -35,4 +35,29 @@ std::optional<T> admit(ModelElement const& element, bool raise) {
     return T(static_cast<typename T::Impl*>(element.getImpl()));
 }
 
+// The reflective removal from a collection with a proxy table: a proxy
+// leaves the table by its id, a loaded element leaves the collection with
+// its bookkeeping when `find` finds it there.
+template <class T, class Collection, class Find>
+void removeAdmitted(Collection& collection, ModelElement const& element, Find find) {
+    auto typed = admit<T>(element, true);
+    if (!typed) {
+        return;
+    }
+    if (typed->getImpl()->isProxy()) {
+        collection.removeProxy(*typed);
+    } else if (auto found = find(*typed); found != collection.end()) {
+        collection.erase(found);
+    }
+}
+
+// Detaches and removes every element, then empties the proxy table.
+template <class Collection>
+void clearWithProxies(Collection& collection) {
+    collection.erase(collection.begin(), collection.end());
+    if (collection.proxies) {
+        collection.proxies->clear();
+    }
+}
+
 }  // namespace kf::zero::detail

@@ -118,27 +118,11 @@ public:
         }
     }
 
-    // A proxy leaves the proxy table by its id; a loaded element leaves the
-    // set with its bookkeeping when it is there.
     void genericRemove(ModelElement const& element) override {
-        auto typed = detail::admit<T>(element, true);
-        if (!typed) {
-            return;
-        }
-        if (typed->getImpl()->isProxy()) {
-            set->removeProxy(*typed);
-        } else if (auto found = set->find(*typed); found != set->end()) {
-            set->erase(found);
-        }
+        detail::removeAdmitted<T>(*set, element, [this](T const& typed) { return set->find(typed); });
     }
 
-    // Detaches and removes every element, then empties the proxy table.
-    void genericClear() override {
-        set->erase(set->begin(), set->end());
-        if (set->proxies) {
-            set->proxies->clear();
-        }
-    }
+    void genericClear() override { detail::clearWithProxies(*set); }
 
     void genericBasicClear() override { set->basicClear(); }
 

@@ -6,7 +6,6 @@
 // snapshots, builder, handle and query terms. The class's own file adds
 // only its hand-written operations.
 
-#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>

@@ -136,9 +136,7 @@ TEST(Copies, ScalarsAndVectorsCopyIntoAnotherModel) {
     EXPECT_NE(number.getImpl()->getUuid(), count.getImpl()->getUuid());
 }
 
-TEST(Copies, SnapshotsOfValues) {
-    // A scalar set back loses its changed bit; a vector whose value went and
-    // came back keeps it.
+TEST(Snapshots, AScalarSetBackLosesItsBitAVectorRefilledKeepsIt) {
     Model const model = Model::create();
     DoubleValue const d = DoubleValue::Builder(model).set<DoubleValue::Value>(1.0).create();
     DoubleVectorValue const v = DoubleVectorValue::Builder(model).add<DoubleVectorValue::Value>(1.0).create();
