@@ -136,11 +136,12 @@ public:
     }
 
     // Resolves the proxy in the slot and keeps the resolution when it is a
-    // live, loaded element and, for a plain reference with an opposite, the
-    // owner already stands at the element's end of the association.
+    // live, loaded element of class T and, for a plain reference with an
+    // opposite, the owner already stands at the element's end of the
+    // association.
     void resolveInPlace(T& slot) const {
         ModelElement resolved = this->resolveProxy(ModelElement(slot));
-        if (!resolved || resolved.getImpl()->isProxy()) {
+        if (!resolved || resolved.getImpl()->isProxy() || !detail::conformsTo<T>(resolved)) {
             return;
         }
         if (this->oppositeProperty && !this->isComposite()) {
@@ -176,7 +177,8 @@ public:
 
     // Appends a live element (in a unique sequence only when it does not stand
     // there yet) and attaches it.
-    void push_back(T const& element) {
+    void push_back(T const& given) {
+        T const element = given;  // `given` may be one of this sequence's slots
         if (!element) {
             return;
         }
@@ -192,7 +194,8 @@ public:
 
     // Inserts a live element before the position and attaches it; a unique
     // sequence that holds the element already answers its slot instead.
-    iterator insert(iterator position, T const& element) {
+    iterator insert(iterator position, T const& given) {
+        T const element = given;  // `given` may be one of this sequence's slots
         if (!element) {
             return end();
         }
@@ -282,9 +285,13 @@ public:
     // --- proxies and replacement ----------------------------------------------
 
     // Puts the element into the slot at the index and attaches it; no
-    // operation, no test of what stood there.
+    // operation, no test of what stood there. An empty element is refused
+    // (InvalidValue).
     void replaceProxy(ModelElement const& element, unsigned long index) override {
         requireIndex(index, this->elements.size());
+        if (!element.getImpl()) {
+            reportException(kf0::messages::InvalidValue());
+        }
         this->elements[index] = this->handle(element);
         this->attach(element.getImpl());
     }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "collections/GenericGate.hpp"
 #include "collections/ProxyIdHash.hpp"
 #include "collections/TypedReferenceCollection.hpp"
 #include "runtime/MessageKeys.hpp"
@@ -144,7 +145,7 @@ public:
             return;
         }
         auto found = proxies->find(element.getImpl()->getPersistentProxyId(true));
-        if (found == proxies->end() || !resolveAdd(element)) {
+        if (found == proxies->end() || !detail::conformsTo<T>(element) || !resolveAdd(element)) {
             return;
         }
         proxies->erase(found);
@@ -160,7 +161,7 @@ public:
                 continue;
             }
             ModelElement const peeked = this->peekResolveProxy(proxy);
-            if (peeked.getImpl() == element.getImpl() && resolveAdd(peeked)) {
+            if (peeked.getImpl() == element.getImpl() && detail::conformsTo<T>(peeked) && resolveAdd(peeked)) {
                 proxies->erase(key);
                 return true;
             }
@@ -193,9 +194,10 @@ private:
         return found == proxies->end() ? T() : found->second;
     }
 
-    // Takes a live, loaded resolution into the container and drops the entry.
+    // Takes a live, loaded resolution of class T into the container and
+    // drops the entry.
     void take(ProxyId const& key, ModelElement const& resolved) {
-        if (resolved && !resolved.getImpl()->isProxy() && resolveAdd(resolved)) {
+        if (resolved && !resolved.getImpl()->isProxy() && detail::conformsTo<T>(resolved) && resolveAdd(resolved)) {
             proxies->erase(key);
         }
     }

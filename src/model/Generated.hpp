@@ -288,6 +288,7 @@ public:
         if (this->isProxy()) {
             kf::zero::reportException(kf0::messages::CannotModifyProxy());
         }
+        this->checkChangeable();
         if (field<P>() == value) {
             return;
         }
@@ -319,6 +320,7 @@ public:
         if (this->isProxy()) {
             kf::zero::reportException(kf0::messages::CannotModifyProxy());
         }
+        this->checkChangeable();
         if (child == get<P>()) {
             return;
         }
@@ -576,7 +578,7 @@ private:
         return container;
     }
 
-    // Whether a live element holds the key in the container's map.
+    // Whether any element, live or not, holds the key in the container's map.
     template <class P>
     bool keyTaken(ModelElement::Impl& container, kf::zero::meta::Property const& feature,
                   typename P::Type const& value) const {
@@ -585,7 +587,7 @@ private:
         auto* generic = collection ? dynamic_cast<kf::zero::GenericMapInterface*>(collection->getGenericInterface())
                                    : nullptr;
         return generic &&
-               static_cast<bool>(generic->genericGet(kf::zero::typed::singleValue(P::property()->getType(), value)));
+               generic->genericGet(kf::zero::typed::singleValue(P::property()->getType(), value)).getImpl() != nullptr;
     }
 
     template <class P>

@@ -172,9 +172,13 @@ bool isCompatible(ValueMeta const& head) {
 
 // A literal's number, sign-extended to 64 bits: the cell of a single
 // enumeration value and the key of a literal in a combined hash.
+inline unsigned long enumCell(std::int32_t number) noexcept {
+    return static_cast<unsigned long>(static_cast<std::int64_t>(number));
+}
+
 template <RegisteredEnum E>
 unsigned long literalCell(E literal) noexcept {
-    return static_cast<unsigned long>(static_cast<std::int64_t>(static_cast<std::int32_t>(literal)));
+    return enumCell(static_cast<std::int32_t>(literal));
 }
 
 // The key of a container element in the combined hash.
@@ -266,11 +270,7 @@ T Value::getValue() const {
 template <class T>
 Value Value::createPrimitiveValue(meta::Property const& property, T const& value) {
     static_assert(typed::StandardPrimitive<T>);
-    Value result{ValueMeta(property.getImpl() ? property->getType() : meta::Type())};
-    result.payload = new T(value);
-    typed::setPayloadFunctions<T>(result);
-    result.checkCompatible<T>();
-    return result;
+    return typed::singleValue(property.getImpl() ? property->getType() : meta::Type(), value);
 }
 
 template <class T>
@@ -338,6 +338,15 @@ Value typed::singleValue(meta::Type type, E const& datum) {
     if constexpr (std::is_enum_v<E>) {
         single.payload = new unsigned long(literalCell(datum));
         setPayloadFunctions<unsigned long>(single);
+    } else if constexpr (std::is_same_v<E, unsigned int>) {
+        // Every enumeration value is an 8-byte cell, however it was given.
+        if (internal::isEnumType(single.meta.type)) {
+            single.payload = new unsigned long(enumCell(static_cast<std::int32_t>(datum)));
+            setPayloadFunctions<unsigned long>(single);
+        } else {
+            single.payload = new E(datum);
+            setPayloadFunctions<E>(single);
+        }
     } else {
         single.payload = new E(datum);
         setPayloadFunctions<E>(single);

@@ -249,8 +249,9 @@ TEST_F(MapTest, GenericMapGates) {
 
 TEST_F(MapTest, GenericGetKeysAndQualifierType) {
     Keyed a = keyed(u"a", "code-a");
+    Keyed coded = keyed(u"other", "code-a");
     entries().insert(a, CollisionResolution::Fail);
-    codes().insert(a, CollisionResolution::Fail);
+    codes().insert(coded, CollisionResolution::Fail);
     auto& byKey = *dynamic_cast<GenericMapInterface*>(entries().getGenericInterface());
     auto& byCode = *dynamic_cast<GenericMapInterface*>(codes().getGenericInterface());
     Value const textKey = Value::createPrimitiveValue(meta().keyedKey, std::u16string(u"a"));
@@ -263,7 +264,7 @@ TEST_F(MapTest, GenericGetKeysAndQualifierType) {
     Value codeKey{ValueMeta(meta::internal::getPrimitiveTypeFromMetaRegistry(u"StdString"))};
     codeKey.payload = new std::string("code-a");
     typed::setPayloadFunctions<std::string>(codeKey);
-    EXPECT_EQ(byCode.genericGet(codeKey), a);
+    EXPECT_EQ(byCode.genericGet(codeKey), coded);
 
     EXPECT_EQ(byKey.getQualifierType(), meta::internal::getPrimitiveTypeFromMetaRegistry(u"String"));
     EXPECT_EQ(byCode.getQualifierType(), meta::internal::getPrimitiveTypeFromMetaRegistry(u"StdString"));

@@ -235,18 +235,31 @@ TEST_F(SequenceTest, AssignKeepsTheFirstOfEqualValuesWhenUnique) {
     EXPECT_EQ(journal.count(Event::OperationModifying), 1);
 }
 
+}  // namespace
+}  // namespace sequencetest
+
+// An enumeration of the tests that no meta-package registers until a test does.
+enum class LateColor : std::int32_t { Red = 1, Green = 2 };
+
+template <>
+struct kf::zero::RegisteredTypeName<LateColor> {
+    static constexpr std::string_view value = "testmodel.LateColor";
+};
+
+namespace sequencetest {
+namespace {
+
 TEST(PrimitiveSequenceTypes, RegisteredTypesAreLookedUpOnEveryCall) {
-    if (meta::MetaRegistry::getInstance()->getType("metric.data.ValueType")) {
-        GTEST_SKIP() << "the registry already holds the type";
-    }
-    PrimitiveSequence<ValueType> s(testmodel::collectionTag(), nullptr, nullptr);
-    s.push_back(ValueType::Uint64);
+    PrimitiveSequence<LateColor> s(testmodel::collectionTag(), nullptr, nullptr);
+    s.push_back(LateColor::Green);
     EXPECT_TRUE(s.getAllValues().empty());
     EXPECT_FALSE(s.getCollectionType());
-    meta();  // registers the type
+    meta::Enum const color = meta::AbstractMetaPackage::createEnum(u"LateColor", "1b4e28ba-2fa1-11d2-883f-0016d3cca470");
+    meta::MetaRegistry::getInstance()->registerTypeNames(color, "", "testmodel.LateColor", "");
+    EXPECT_EQ(s.getCollectionType(), color);
     std::vector<Value> values = s.getAllValues();
     ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(values[0].getValue<unsigned long>(), 3u);
+    EXPECT_EQ(values[0].getValue<unsigned long>(), 2u);
 }
 
 // --- primitive sets ---------------------------------------------------------------

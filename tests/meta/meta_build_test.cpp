@@ -1,22 +1,20 @@
-// The first build of the meta-model runs while the library loads. These
-// tests prepare the registry first and load the library themselves.
-#include <dlfcn.h>
-
-#include <boost/uuid/string_generator.hpp>
+// The first build of the meta-model runs while the library loads. Each test
+// prepares the registry first and loads the library itself, so each has an
+// executable of its own (MetaBuildFixture.hpp has what they share).
 #include <gtest/gtest.h>
 
 #include <kf0/MetaRegistry.hpp>
 
+#include "MetaBuildFixture.hpp"
 #include "Messages.hpp"
 
 namespace {
 
 using namespace kf::zero;
 using namespace kf::zero::meta;
-using GetInstance = void* (*)();
+using metabuild::rootUri;
+using metabuild::rootUuid;
 
-boost::uuids::uuid const rootUuid = boost::uuids::string_generator()("b087ec88-8f54-3913-a7a1-6020c72aba71");
-std::u16string const rootUri = schemaHost() + u"/kf0/dashboard_datamodel/3e78c3d04424c2d377314f0aae10c045";
 boost::uuids::uuid const resultUuid = boost::uuids::string_generator()("85238c7e-7768-3b1f-8561-7f8978bde8fb");
 
 // A sample of the meta-model's elements: a class, a property, an operation,
@@ -25,14 +23,6 @@ char const* const sample[] = {"85238c7e-7768-3b1f-8561-7f8978bde8fb", "b6993e8a-
                               "c9da4bbc-7af9-3620-bf39-c62f5eb34869", "5128a9e0-6f98-3286-a132-f3093003a081",
                               "3559c4c6-074e-31f3-bbbf-7729abdf2cf7", "a58e97f6-3847-39f0-946f-d819300e88dd",
                               "f8529f3f-99c3-3a54-8e13-1064ce694ca3"};
-
-GetInstance loadLibrary() {
-    void* library = dlopen(DASHBOARD_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
-    EXPECT_NE(library, nullptr) << dlerror();
-    auto getInstance = reinterpret_cast<GetInstance>(dlsym(library, "_ZN30MetaPackageDashboard_datamodel11getInstanceEv"));
-    EXPECT_NE(getInstance, nullptr) << dlerror();
-    return getInstance;
-}
 
 void expectNothingBuilt(MetaRegistry* registry) {
     EXPECT_FALSE(registry->getType("metric.data.Result"));
@@ -58,7 +48,7 @@ TEST(MetaPackageBuild, AFailedBuildRegistersNothingAndIsTriedAgain) {
     registry->unregisterPrimitiveType(u"StdString");
     registry->unregisterPrimitiveType(u"UInteger64");
 
-    GetInstance getInstance = loadLibrary();  // the load-time build fails quietly
+    metabuild::GetInstance getInstance = metabuild::loadLibrary();  // the load-time build fails quietly
     ASSERT_NE(getInstance, nullptr);
     expectNothingBuilt(registry);  // the stale root is gone as well
 
@@ -76,22 +66,6 @@ TEST(MetaPackageBuild, AFailedBuildRegistersNothingAndIsTriedAgain) {
     EXPECT_TRUE(registry->getType("metric.data.Result"));
     EXPECT_TRUE(registry->getRootPackage(rootUri));
     EXPECT_TRUE(registry->getModel().getImpl()->findElement(resultUuid));
-}
-
-TEST(MetaPackageBuild, AnElementWithTheRootIdentityThatIsNoPackageIsReplaced) {
-    MetaRegistry* registry = MetaRegistry::getInstance();
-    ModelElement impostor;
-    {
-        auto const thawed = registry->getFreezer().thaw();
-        impostor = Class(new Class::Impl(registry->getModel(), rootUuid, u"Impostor"));
-    }
-    GetInstance getInstance = loadLibrary();  // the load-time build succeeds
-    ASSERT_NE(getInstance, nullptr);
-    EXPECT_FALSE(impostor);
-    ModelElement const root = registry->getModel().getImpl()->findElement(rootUuid);
-    ASSERT_TRUE(root);
-    EXPECT_NE(dynamic_cast<Package::Impl*>(root.getImpl()), nullptr);
-    EXPECT_EQ(registry->getRootPackage(rootUri), root);
 }
 
 }  // namespace

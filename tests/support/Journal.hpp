@@ -67,4 +67,26 @@ private:
     int m_seen = 0;
 };
 
+// Runs an action on every event of a kind while it lives.
+class ActingListener : public kf::zero::ModelListener {
+public:
+    ActingListener(kf::zero::Model const& model, kf::zero::ModelEvent::Kind kind,
+                   std::function<void(kf::zero::ModelEvent const&)> action)
+        : m_model(model), m_kind(kind), m_action(std::move(action)) {
+        m_model.getImpl()->addListener(this);
+    }
+    ~ActingListener() override { m_model.getImpl()->removeListener(this); }
+
+    void onEvent(kf::zero::ModelEvent const& event) override {
+        if (event.kind == m_kind) {
+            m_action(event);
+        }
+    }
+
+private:
+    kf::zero::Model m_model;
+    kf::zero::ModelEvent::Kind m_kind;
+    std::function<void(kf::zero::ModelEvent const&)> m_action;
+};
+
 }  // namespace testsupport

@@ -58,6 +58,66 @@ OwnerMeta const& ownerMeta() {
 
 }  // namespace
 
+namespace {
+
+struct NodeMeta {
+    Class node;
+    Property name;
+    Property child;
+    Property children;
+    Property entries;
+};
+
+NodeMeta buildNode() {
+    meta();
+    NodeMeta m;
+    m.node = AbstractMetaPackage::createClass(u"Node", "testmodel.Node", false, "1b4e28ba-2fa1-11d2-883f-0016d3cca460");
+    m.node->setOwningPackage(meta().package);
+    m.node->setSuperclass(kf::zero::ModelElement::metaClass());
+    auto property = [&](char16_t const* name, Type const& type, std::uint32_t flags, bool composite,
+                        std::uint32_t index, char const* uuid) {
+        Property p = AbstractMetaPackage::createProperty(name, flags, composite, uuid);
+        p->setOwningType(m.node);
+        p->setType(type);
+        AbstractMetaPackage::setPropertyIndex(p, index);
+        return p;
+    };
+    m.name = property(u"Name", internal::getPrimitiveTypeFromMetaRegistry(u"String"), 1, false, 1,
+                      "1b4e28ba-2fa1-11d2-883f-0016d3cca461");
+    m.child = property(u"Child", m.node, 1, true, 2, "1b4e28ba-2fa1-11d2-883f-0016d3cca462");
+    m.children = property(u"Children", m.node, 2, true, 3, "1b4e28ba-2fa1-11d2-883f-0016d3cca463");
+    m.children->setIsOrdered(true);
+    m.children->setUpper(-1);
+    m.entries = property(u"Entries", m.node, 6, true, 4, "1b4e28ba-2fa1-11d2-883f-0016d3cca464");
+    m.entries->setUpper(-1);
+    m.entries->setQualifiedBy(m.name);
+    m.entries->setIsQualificationUnique(true);
+    return m;
+}
+
+NodeMeta const& nodeMeta() {
+    static NodeMeta const instance = buildNode();
+    return instance;
+}
+
+}  // namespace
+
+Class const& nodeClass() {
+    return nodeMeta().node;
+}
+Property const& nodeName() {
+    return nodeMeta().name;
+}
+Property const& nodeChild() {
+    return nodeMeta().child;
+}
+Property const& nodeChildren() {
+    return nodeMeta().children;
+}
+Property const& nodeEntries() {
+    return nodeMeta().entries;
+}
+
 Class const& ownerClass() {
     return ownerMeta().owner;
 }

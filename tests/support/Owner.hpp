@@ -1,8 +1,9 @@
 #pragma once
 
-// A test class built on the library's element pattern that owns library
+// Test classes built on the library's element pattern. Owner owns library
 // elements: two maps of parameter values keyed by their ID, a map of
-// parameter names and a sequence of dependencies.
+// parameter names and a sequence of dependencies. Node contains nodes in
+// each containment shape, so that trees, moves and cycles can be built.
 
 #include <string>
 
@@ -41,5 +42,33 @@ class Owner::Impl : public dashboard::model::ElementImplOf<Owner, kf::zero::Mode
 public:
     using ElementImplOf::ElementImplOf;
 };
+
+kf::zero::meta::Class const& nodeClass();
+kf::zero::meta::Property const& nodeName();      // index 1, keys Entries
+kf::zero::meta::Property const& nodeChild();     // index 2
+kf::zero::meta::Property const& nodeChildren();  // index 3
+kf::zero::meta::Property const& nodeEntries();   // index 4
+
+class Node : public dashboard::model::HandleOf<Node, &nodeClass> {
+public:
+    class Impl;
+    static std::u16string keyOf(Impl* node);
+    using Name = dashboard::model::Key<&nodeName, std::u16string>;
+    using Child = dashboard::model::Contained<&nodeChild, Node>;
+    using Children = dashboard::model::Sequence<&nodeChildren, Node>;
+    using Entries = dashboard::model::Map<&nodeEntries, std::u16string, Node, &Node::keyOf>;
+    using Properties = dashboard::model::PropertyList<Name, Child, Children, Entries>;
+    using Builder = dashboard::model::BuilderOf<Node>;
+    using HandleOf::HandleOf;
+};
+
+class Node::Impl : public dashboard::model::ElementImplOf<Node, kf::zero::ModelElement::Impl> {
+public:
+    using ElementImplOf::ElementImplOf;
+};
+
+inline std::u16string Node::keyOf(Impl* node) {
+    return node->get<Name>();
+}
 
 }  // namespace testmodel

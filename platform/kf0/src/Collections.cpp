@@ -66,9 +66,8 @@ void ReferenceCollection::checkCompatibleModel(ModelElement const& element) cons
     if (!owner || !element.getImpl()) {
         return;
     }
-    if (element.getImpl()->getModelImpl() != owner->getModelImpl()) {
-        detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
-    }
+    owner->checkChangeable();
+    owner->checkCompatibleModel(element, collectionProperty);
 }
 
 bool ReferenceCollection::isComposite() const noexcept {

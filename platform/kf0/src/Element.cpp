@@ -40,7 +40,12 @@ ModelElement::Impl::Impl(Builder const& builder, boost::uuids::uuid const& uuid)
 ModelElement::Impl::~Impl() {
     if (m_model) {
         m_model->forget(this);
+        m_model->dropLink();
     }
+}
+
+Model::Impl* ModelElement::Impl::getModelImpl() const noexcept {
+    return m_model && m_model->isAlive() ? m_model : nullptr;
 }
 
 meta::Class const& ModelElement::Impl::getMetaClass() const {
@@ -48,34 +53,91 @@ meta::Class const& ModelElement::Impl::getMetaClass() const {
 }
 
 Model ModelElement::Impl::getModel() const {
-    return Model(m_model);
+    return Model(getModelImpl());
 }
 
 ModelElement::Impl::Callback ModelElement::Impl::m_callback = nullptr;
+
+// Suppresses listeners' exceptions while a model destroys or restores
+// elements. The outermost scope keeps the first failure: `finish` rethrows
+// it, otherwise it is dropped.
+class Model::Impl::QuietScope {
+public:
+    explicit QuietScope(Model::Impl& model) noexcept : m_model(model), m_outermost(model.m_quiet++ == 0) {}
+    ~QuietScope() {
+        if (--m_model.m_quiet == 0) {
+            m_model.m_quietFailure = nullptr;
+        }
+    }
+    QuietScope(QuietScope const&) = delete;
+    QuietScope& operator=(QuietScope const&) = delete;
+
+    // Runs a step; its exception is kept instead of stopping the work.
+    template <class Step>
+    void run(Step&& step) noexcept {
+        try {
+            step();
+        } catch (...) {
+            m_model.keepFailure();
+        }
+    }
+    // The first failure seen in the outermost scope, or null.
+    std::exception_ptr failure() const noexcept { return m_outermost ? m_model.m_quietFailure : nullptr; }
+
+private:
+    Model::Impl& m_model;
+    bool m_outermost;
+};
 
 void ModelElement::Impl::destroy() {
     destroyRecursively(false, true, false);
 }
 
 void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool keepProxies) {
-    if (!m_alive) {
+    Model::Impl* model = getModelImpl();
+    if (!m_alive || m_lifecycle != Live || !model) {
         return;
     }
     ModelElement const hold(this);  // the model's reference goes below
-    aboutToDestroy();
-    notifyDestroying();
-    doDestroy(flag, keepProxies);
-    if (leaveContainer && m_container) {
-        meta::Property const feature = containmentFeature();
-        m_container->inverseRemove(hold, feature);
-        m_container = nullptr;
-        m_feature.reset();
+    // The outermost destruction runs in a transaction of its own.
+    bool const outermost = model->m_destroying == 0 && !model->m_restoring;
+    Transaction transaction = outermost ? model->beginTransaction(false) : Transaction();
+    if (!m_alive || m_lifecycle != Live) {
+        transaction.commit(boost::none);  // a listener got there first
+        return;
     }
-    invalidate();
-    basicDisassociateAll();
-    if (m_model) {
-        m_model->remove(this);
+    m_lifecycle = Destroying;
+    struct Depth {
+        int& count;
+        ~Depth() { --count; }
+    } depth{++model->m_destroying};
+    std::exception_ptr failure;
+    {
+        Model::Impl::QuietScope quiet(*model);
+        model->recordDestroyed(this);
+        quiet.run([&] { aboutToDestroy(); });
+        quiet.run([&] { notifyDestroying(); });
+        quiet.run([&] { doDestroy(flag, keepProxies); });
+        if (m_container) {
+            if (leaveContainer) {
+                meta::Property const feature = containmentFeature();
+                ModelElement::Impl* container = m_container;
+                quiet.run([&] { container->inverseRemove(hold, feature); });
+            }
+            m_container = nullptr;
+            m_feature.reset();
+        }
+        quiet.run([&] { invalidate(); });
+        m_alive = false;
+        quiet.run([&] { basicDisassociateAll(); });
+        model->remove(this);
+        m_lifecycle = Destroyed;
+        failure = quiet.failure();
     }
+    if (failure) {
+        std::rethrow_exception(failure);  // the transaction is abandoned
+    }
+    transaction.commit(boost::none);
 }
 
 void ModelElement::Impl::invalidate() {
@@ -106,9 +168,29 @@ meta::Property ModelElement::Impl::getPropertyByIndex(std::uint32_t /*index*/) c
     return {};
 }
 
-void ModelElement::Impl::checkCompatibleModel(ModelElement const& child, meta::Property const& /*property*/) const {
-    if (child.getImpl() && child.getImpl()->getModelImpl() != m_model) {
+void ModelElement::Impl::checkCompatibleModel(ModelElement const& child, meta::Property const& property) const {
+    if (!child.getImpl()) {
+        return;
+    }
+    if (child.getImpl()->m_model != m_model) {
         detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
+    }
+    if (property.getImpl() && property->getIsComposite()) {
+        checkContainable(child.getImpl());
+    }
+}
+
+void ModelElement::Impl::checkContainable(ModelElement::Impl const* child) const {
+    for (ModelElement::Impl const* at = this; at; at = at->m_container) {
+        if (at == child) {
+            detail::raise("kf0:messages", "InvalidValue");
+        }
+    }
+}
+
+void ModelElement::Impl::checkChangeable() const {
+    if (!m_alive) {
+        detail::raise("kf0:messages", "InvalidValue");
     }
 }
 
@@ -217,6 +299,9 @@ void ModelElement::Builder::Orchestrator::setCreatedElement(Builder const& build
 void ModelElement::Builder::Orchestrator::addBuilder(Builder& child) {
     if (!child.m_model) {
         child.m_model = m_model;
+    } else if (!(child.m_model == m_model)) {
+        // Refused before the child is made: it would live in the other model.
+        detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
     }
     child.m_orchestrator = this;
     m_builders.push_back(&child);
@@ -285,51 +370,57 @@ meta::Property ModelElement::Impl::containmentFeature() const {
 
 void ModelElement::Impl::basicSetContainer(ModelElement::Impl* newContainer, meta::Property const& feature,
                                            std::uint32_t /*index*/) {
-    if (m_model) {
-        m_model->trackContainer(this);
+    Model::Impl* model = getModelImpl();
+    if (model) {
+        model->trackContainer(this);
     }
     m_container = newContainer;
     m_feature = feature;
-    if (m_model) {
+    if (model && model->hasListeners()) {
         ModelEvent event{ModelEvent::ContainerSet};
         event.element = this;
         event.container = newContainer;
         event.feature = &feature;
-        m_model->notify(event);
+        model->notify(event);
     }
 }
 
 void ModelElement::Impl::notifyCreated() {
     didCreate();
-    if (m_model && m_model->hasListeners()) {
+    Model::Impl* model = getModelImpl();
+    if (model && model->hasListeners()) {
         ModelEvent event{ModelEvent::ElementCreated};
         event.element = this;
-        m_model->notify(event);
+        model->notify(event);
     }
 }
 
 void ModelElement::Impl::notifyModifying(std::uint32_t propertyIndex) {
-    if (m_model) {
-        m_model->track(this, propertyIndex);
-        if (m_model->hasListeners()) {
+    if (Model::Impl* model = getModelImpl()) {
+        model->track(this, propertyIndex);
+        if (model->hasListeners()) {
             ModelEvent event{ModelEvent::ElementModifying};
             event.element = this;
             event.index = propertyIndex;
-            m_model->notify(event);
+            model->notify(event);
         }
     }
 }
 
 void ModelElement::Impl::notifyDestroying() {
-    if (m_model && m_model->hasListeners()) {
+    Model::Impl* model = getModelImpl();
+    if (model && model->hasListeners()) {
         ModelEvent event{ModelEvent::ElementDestroyed};
         event.element = this;
-        m_model->notify(event);
+        model->notify(event);
     }
 }
 
 void ModelElement::Impl::_inverseAddThis(ModelElement::Impl* element, meta::Property const& opposite, bool /*flag*/) {
-    element->inverseAdd(ModelElement(this), opposite);
+    // No association takes a dead end (a listener may have destroyed one).
+    if (m_alive && element->m_alive) {
+        element->inverseAdd(ModelElement(this), opposite);
+    }
 }
 
 void ModelElement::Impl::_inverseRemoveThis(ModelElement::Impl* element, meta::Property const& opposite) {
@@ -347,6 +438,10 @@ bool ModelElement::Impl::_inverseContainsThis(ModelElement::Impl* element, meta:
 }
 
 void ModelElement::Impl::_setContainedByThis(ModelElement::Impl* element, meta::Property const& property) {
+    if (ModelElement::Impl* old = element->m_container; old && (old != this || !(element->m_feature == property))) {
+        meta::Property const feature = element->containmentFeature();
+        old->inverseRemove(ModelElement(element), feature);
+    }
     element->basicSetContainer(this, property, NO_INDEX);
 }
 
@@ -360,8 +455,10 @@ void ModelElement::Impl::_basicAdd(ReferenceCollection& collection, ModelElement
 
 void ModelElement::Impl::_basicRemove(ReferenceCollection& collection, ModelElement const& element) {
     // Unannounced, but undone with the transaction like any change.
-    if (Impl* owner = collection.getOwner(); owner && owner->m_model) {
-        owner->m_model->track(owner, collection.getCollectionProperty()->getPropertyIndex());
+    if (Impl* owner = collection.getOwner()) {
+        if (Model::Impl* model = owner->getModelImpl(); model && collection.getCollectionProperty().getImpl()) {
+            model->track(owner, collection.getCollectionProperty()->getPropertyIndex());
+        }
     }
     collection.basicRemove(element);
 }
@@ -386,7 +483,7 @@ void ModelElement::Impl::_basicCopyValues(ReferenceCollection& collection, Refer
 
 Model::Model(Impl* impl) noexcept : m_impl(impl) {
     if (m_impl) {
-        m_impl->addRef();
+        m_impl->acquire();
     }
 }
 
@@ -394,12 +491,12 @@ Model::Model(Model const& other) noexcept : Model(other.m_impl) {}
 
 Model& Model::operator=(Model const& other) noexcept {
     if (other.m_impl) {
-        other.m_impl->addRef();
+        other.m_impl->acquire();
     }
     Impl* old = m_impl;
     m_impl = other.m_impl;
     if (old) {
-        old->removeRef();
+        old->release();
     }
     return *this;
 }
@@ -410,7 +507,7 @@ Model& Model::operator=(Model&& other) noexcept {
         m_impl = other.m_impl;
         other.m_impl = nullptr;
         if (old) {
-            old->removeRef();
+            old->release();
         }
     }
     return *this;
@@ -418,12 +515,15 @@ Model& Model::operator=(Model&& other) noexcept {
 
 Model::~Model() {
     if (m_impl) {
-        m_impl->removeRef();
+        m_impl->release();
     }
 }
 
 Model Model::create(boost::uuids::uuid const& id) {
-    return Model(new Impl(id.is_nil() ? randomUuid() : id));
+    auto* impl = new Impl(id.is_nil() ? randomUuid() : id);
+    Model model(impl);
+    impl->dropLink();  // the handles' link is now held by the first handle
+    return model;
 }
 
 Model::operator bool() const noexcept {
@@ -434,10 +534,25 @@ Model::operator bool() const noexcept {
 
 Model::Impl::Impl(boost::uuids::uuid const& id) : ElementImpl(id) {}
 
-Model::Impl::~Impl() {
-    destroy();
-    for (ModelElement::Impl* element : m_dead) {
-        element->m_model = nullptr;
+Model::Impl::~Impl() = default;
+
+// Every handle holds a link too, so that the memory outlives a handle made
+// while the model ends.
+void Model::Impl::acquire() noexcept {
+    m_refCount.fetch_add(1, std::memory_order_relaxed);
+    m_links.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Model::Impl::release() noexcept {
+    if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        destroy();
+    }
+    dropLink();
+}
+
+void Model::Impl::dropLink() noexcept {
+    if (m_links.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete this;
     }
 }
 
@@ -462,6 +577,9 @@ void Model::Impl::destroy() {
         return;
     }
     m_alive = false;
+    for (Level& level : m_levels) {
+        level.clear();
+    }
     std::vector<ModelElement::Impl*> elements;
     elements.reserve(m_index.size());
     for (ModelElement::Impl* element : m_order) {
@@ -474,18 +592,20 @@ void Model::Impl::destroy() {
     m_orderHoles = 0;
     for (ModelElement::Impl* element : elements) {
         element->m_alive = false;
-        m_dead.insert(element);
+        element->m_lifecycle = ElementImpl::Destroyed;
+        element->m_container = nullptr;
+        element->m_feature.reset();
     }
     // References between elements would keep them alive in cycles.
     for (ModelElement::Impl* element : elements) {
         try {
             element->basicDisassociateAll();
         } catch (...) {
-            // A listener refused an announcement; the model ends regardless.
+            // The model ends regardless.
         }
     }
-    // The model's references go last: releasing may free elements, which
-    // then take themselves out of m_dead.
+    m_proxyTable.clear();
+    // The model's references go last.
     for (ModelElement::Impl* element : elements) {
         element->removeRef();
     }
@@ -497,16 +617,53 @@ void Model::Impl::setDataSource(std::unique_ptr<DataSource> source) {
 
 void Model::Impl::addListener(ModelListener* listener) {
     m_listeners.push_back(listener);
+    ++m_listenerCount;
 }
 
 void Model::Impl::removeListener(ModelListener* listener) {
-    std::erase(m_listeners, listener);
+    auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    if (it == m_listeners.end()) {
+        return;
+    }
+    --m_listenerCount;
+    if (m_notifying > 0) {
+        *it = nullptr;  // the notification under way skips it
+    } else {
+        m_listeners.erase(it);
+    }
+}
+
+void Model::Impl::keepFailure() const noexcept {
+    if (!m_quietFailure) {
+        m_quietFailure = std::current_exception();
+    }
 }
 
 void Model::Impl::notify(ModelEvent const& event) const {
-    // By index: a listener may add or remove listeners.
+    struct Notifying {
+        Model::Impl const& model;
+        explicit Notifying(Model::Impl const& m) : model(m) { ++model.m_notifying; }
+        ~Notifying() {
+            if (--model.m_notifying == 0 && model.m_listeners.size() != model.m_listenerCount) {
+                std::erase(model.m_listeners, nullptr);
+            }
+        }
+    } notifying(*this);
+    // By index: a listener may add listeners, and removed ones leave a hole.
     for (std::size_t i = 0; i < m_listeners.size(); ++i) {
-        m_listeners[i]->onEvent(event);
+        ModelListener* listener = m_listeners[i];
+        if (!listener) {
+            continue;
+        }
+        if (m_quiet > 0) {
+            try {
+                listener->onEvent(event);
+            } catch (...) {
+                keepFailure();
+            }
+        } else {
+            listener->onEvent(event);
+        }
     }
 }
 
@@ -568,7 +725,17 @@ Model::Thawer::~Thawer() {
     }
 }
 
+void Model::Impl::Level::clear() noexcept {
+    destroyed.clear();
+    changed.clear();
+    snapshots.clear();
+}
+
 Transaction Model::Impl::beginTransaction(bool /*flag*/) {
+    if (m_levels.size() <= static_cast<std::size_t>(m_transactionDepth)) {
+        m_levels.emplace_back();
+    }
+    m_levels[static_cast<std::size_t>(m_transactionDepth)].orderMark = m_order.size();
     ++m_transactionDepth;
     ModelEvent event{ModelEvent::TransactionBegun};
     event.index = static_cast<std::uint32_t>(m_transactionDepth);
@@ -582,96 +749,169 @@ Transaction Model::Impl::beginTransaction(bool /*flag*/) {
 }
 
 void Model::Impl::endTransaction(bool committed) {
-    ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
-    event.index = static_cast<std::uint32_t>(m_transactionDepth);
-    if (--m_transactionDepth > 0) {
-        notify(event);
+    if (m_transactionDepth == 0) {
         return;
     }
-    std::vector<ModelElement::Impl*> created;
-    created.swap(m_created);
+    ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
+    event.index = static_cast<std::uint32_t>(m_transactionDepth);
+    Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     ChangeSet changes;
-    if (committed) {
-        // What is back at its old value did not change.
-        for (ModelElement const& element : m_changed) {
-            std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(m_snapshots[element.getImpl()]);
-            storage->revertUnchanged(*element.getImpl());
-            if (storage->changed().any() || storage->hasOldContainer()) {
-                changes.entries.push_back({element, std::move(storage)});
-            }
-        }
-        event.changes = &changes;
+    if (!m_alive) {
+        level.clear();
+        --m_transactionDepth;
+    } else if (!committed) {
+        abandon(level);
+        level.clear();
+        --m_transactionDepth;
+    } else if (m_transactionDepth > 1) {
+        commitNested();
     } else {
-        // Undo the creations, newest first: the new elements let go of what
-        // they hold, the others get their old state back, then the new ones
-        // die where they stand. The handles keep them while that happens.
-        std::vector<ModelElement> held(created.rbegin(), created.rend());
-        m_restoring = true;
-        for (ModelElement const& element : held) {
-            element.getImpl()->basicDisassociateAll();
-        }
-        restore();
-        m_restoring = true;
-        for (ModelElement const& element : held) {
-            element.getImpl()->destroyRecursively(false, false, false);
-        }
-        m_restoring = false;
+        commitOutermost(event, changes);
     }
-    m_snapshots.clear();
-    m_changed.clear();
+    if (m_transactionDepth == 0 && m_alive) {
+        compactOrder();
+    }
     notify(event);
 }
 
-void Model::Impl::restore() noexcept {
-    m_restoring = true;
-    for (auto it = m_changed.rbegin(); it != m_changed.rend(); ++it) {
-        try {
-            ModelElement::Impl* element = it->getImpl();
-            ModelElement::Impl::Storage const& storage = *m_snapshots[element];
-            element->copyStateFromStorage(storage);
-            if (storage.hasOldContainer()) {
-                element->m_container = storage.getOldContainer();
-                element->m_feature = storage.getOldFeature();
-            }
-        } catch (...) {
-            // A listener refused a restoring announcement; the others are restored.
+void Model::Impl::commitNested() {
+    Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
+    Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
+    // The outer transaction holds every snapshot already; it revives only
+    // the destroyed elements that it did not create.
+    for (Level::Destroyed& entry : level.destroyed) {
+        if (!isNewIn(outer, entry.element.getImpl())) {
+            outer.destroyed.push_back(std::move(entry));
         }
+    }
+    level.clear();
+    --m_transactionDepth;
+}
+
+void Model::Impl::commitOutermost(ModelEvent& event, ChangeSet& changes) {
+    Level& level = m_levels.front();
+    // What is back at its old value did not change.
+    for (ModelElement const& element : level.changed) {
+        std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(level.snapshots[element.getImpl()]);
+        storage->revertUnchanged(*element.getImpl());
+        if (storage->changed().any() || storage->hasOldContainer()) {
+            changes.entries.push_back({element, std::move(storage)});
+        }
+    }
+    event.changes = &changes;
+    --m_transactionDepth;
+    level.clear();  // destroyed elements may be freed now
+}
+
+void Model::Impl::abandon(Level& level) noexcept {
+    // Newest first: the elements created in the transaction let go of what
+    // they hold and die; the destroyed ones live again in their places; the
+    // changed ones get their old state back. Listeners cannot stop it.
+    QuietScope quiet(*this);
+    m_restoring = true;
+    std::vector<ModelElement> created;
+    for (std::size_t slot = m_order.size(); slot > level.orderMark; --slot) {
+        if (ModelElement::Impl* element = m_order[slot - 1]) {
+            quiet.run([&] { created.emplace_back(element); });
+        }
+    }
+    for (ModelElement const& element : created) {
+        quiet.run([&] { element.getImpl()->basicDisassociateAll(); });
+    }
+    for (ModelElement const& element : created) {
+        quiet.run([&] { element.getImpl()->destroyRecursively(false, false, false); });
+    }
+    for (auto it = level.destroyed.rbegin(); it != level.destroyed.rend(); ++it) {
+        ModelElement::Impl* element = it->element.getImpl();
+        if (isNewIn(level, element) || element->m_alive) {
+            continue;
+        }
+        m_index.emplace(element->getUuid(), element);
+        m_order[element->m_orderSlot] = element;
+        --m_orderHoles;
+        element->addRef();
+        element->m_alive = true;
+        element->m_lifecycle = ElementImpl::Live;
+        element->m_container = it->container.getImpl();
+        element->m_feature = it->feature;
+    }
+    for (auto it = level.changed.rbegin(); it != level.changed.rend(); ++it) {
+        ModelElement::Impl* element = it->getImpl();
+        ModelElement::Impl::Storage const& storage = *level.snapshots[element];
+        quiet.run([&] { element->copyStateFromStorage(storage); });
+        if (storage.hasOldContainer()) {
+            element->m_container = storage.getOldContainer();
+            element->m_feature = storage.getOldFeature();
+        }
+    }
+    // The slots of the new elements are free again.
+    while (m_order.size() > level.orderMark && !m_order.back()) {
+        m_order.pop_back();
+        --m_orderHoles;
     }
     m_restoring = false;
 }
 
-ModelElement::Impl::Storage* Model::Impl::storageOf(ModelElement::Impl* element) {
-    auto [entry, first] = m_snapshots.try_emplace(element);
+ModelElement::Impl::Storage& Model::Impl::storageOf(Level& level, ModelElement::Impl* element) {
+    auto [entry, first] = level.snapshots.try_emplace(element);
     if (first) {
         try {
             entry->second = element->createStorage();
-            m_changed.emplace_back(element);
+            level.changed.emplace_back(element);
         } catch (...) {
-            m_snapshots.erase(entry);
+            level.snapshots.erase(entry);
             throw;
         }
     }
-    return entry->second.get();
+    return *entry->second;
+}
+
+// A change is recorded in every open transaction that has not recorded it
+// and did not create the element. What the inner one has recorded, the outer
+// ones have too, so the walk goes outward and stops there.
+void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
+    if (!isTracking() || index == 0 || element->m_model != this || element->m_lifecycle == ElementImpl::Destroyed) {
+        return;
+    }
+    for (std::size_t k = static_cast<std::size_t>(m_transactionDepth); k-- > 0;) {
+        Level& level = m_levels[k];
+        if (isNewIn(level, element)) {
+            return;
+        }
+        ModelElement::Impl::Storage& storage = storageOf(level, element);
+        if (index >= storage.changed().size() || storage.changed()[index]) {
+            return;
+        }
+        element->copyValue(storage, index);
+        storage.changed().set(index);
+    }
 }
 
 void Model::Impl::trackContainer(ModelElement::Impl* element) {
-    if (isTracking()) {
-        if (ModelElement::Impl::Storage* storage = storageOf(element)) {
-            storage->setOldContainer(element->m_container, element->containmentFeature());
+    if (!isTracking() || element->m_model != this || element->m_lifecycle == ElementImpl::Destroyed) {
+        return;
+    }
+    for (std::size_t k = static_cast<std::size_t>(m_transactionDepth); k-- > 0;) {
+        Level& level = m_levels[k];
+        if (isNewIn(level, element)) {
+            return;
         }
+        ModelElement::Impl::Storage& storage = storageOf(level, element);
+        if (storage.hasOldContainer()) {
+            return;
+        }
+        storage.setOldContainer(element->m_container, element->containmentFeature());
     }
 }
 
-void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
-    if (!isTracking() || index == 0) {
+void Model::Impl::recordDestroyed(ModelElement::Impl* element) {
+    if (!isTracking()) {
         return;
     }
-    ModelElement::Impl::Storage* storage = storageOf(element);
-    if (!storage || index >= storage->changed().size() || storage->changed()[index]) {
-        return;  // created in this transaction, or already recorded
+    Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
+    if (!isNewIn(level, element)) {
+        level.destroyed.push_back({ModelElement(element), ModelElement(element->m_container), element->m_feature});
     }
-    element->copyValue(*storage, index);
-    storage->changed().set(index);
 }
 
 void Model::Impl::add(ModelElement::Impl* element) {
@@ -687,61 +927,55 @@ void Model::Impl::add(ModelElement::Impl* element) {
         m_index.erase(element->getUuid());
         throw;
     }
-    if (m_transactionDepth > 0) {
-        try {
-            m_created.push_back(element);
-            m_snapshots.try_emplace(element);
-        } catch (...) {
-            std::erase(m_created, element);
-            m_index.erase(element->getUuid());
-            m_order.pop_back();
-            throw;
-        }
-    }
     element->m_orderSlot = static_cast<std::uint32_t>(m_order.size() - 1);
     element->m_model = this;
+    m_links.fetch_add(1, std::memory_order_relaxed);
     element->addRef();
 }
 
 void Model::Impl::remove(ModelElement::Impl* element) noexcept {
-    m_index.erase(element->getUuid());
-    m_order[element->m_orderSlot] = nullptr;
-    ++m_orderHoles;
-    if (m_orderHoles > 64 && m_orderHoles * 2 > m_order.size()) {
-        std::size_t next = 0;
-        for (ModelElement::Impl* e : m_order) {
-            if (e) {
-                e->m_orderSlot = static_cast<std::uint32_t>(next);
-                m_order[next++] = e;
-            }
-        }
-        m_order.resize(next);
-        m_orderHoles = 0;
+    auto it = m_index.find(element->getUuid());
+    if (it != m_index.end() && it->second == element) {
+        m_index.erase(it);
     }
-    try {
-        m_dead.insert(element);
-    } catch (...) {
-        // Without the entry the element cannot be told that the model is
-        // gone; drop its link now instead.
-        element->m_model = nullptr;
+    if (element->m_orderSlot < m_order.size() && m_order[element->m_orderSlot] == element) {
+        m_order[element->m_orderSlot] = nullptr;
+        ++m_orderHoles;
+    }
+    if (m_transactionDepth == 0) {
+        compactOrder();
     }
     element->removeRef();
 }
 
-void Model::Impl::forget(ModelElement::Impl* element) noexcept {
-    if (!m_created.empty()) {
-        std::erase(m_created, element);
-        m_snapshots.erase(element);
+// Slots stay put while a transaction is open: they tell what it created.
+void Model::Impl::compactOrder() noexcept {
+    if (m_orderHoles <= 64 || m_orderHoles * 2 <= m_order.size()) {
+        return;
     }
-    if (element->m_alive) {
-        auto it = m_index.find(element->getUuid());
-        if (it != m_index.end() && it->second == element) {
-            m_index.erase(it);
-            m_order[element->m_orderSlot] = nullptr;
-            ++m_orderHoles;
+    std::size_t next = 0;
+    for (ModelElement::Impl* e : m_order) {
+        if (e) {
+            e->m_orderSlot = static_cast<std::uint32_t>(next);
+            m_order[next++] = e;
         }
-    } else {
-        m_dead.erase(element);
+    }
+    m_order.resize(next);
+    m_orderHoles = 0;
+}
+
+// An element freed while still registered (its construction failed).
+void Model::Impl::forget(ModelElement::Impl* element) noexcept {
+    if (!element->m_alive || !m_alive) {
+        return;
+    }
+    auto it = m_index.find(element->getUuid());
+    if (it != m_index.end() && it->second == element) {
+        m_index.erase(it);
+    }
+    if (element->m_orderSlot < m_order.size() && m_order[element->m_orderSlot] == element) {
+        m_order[element->m_orderSlot] = nullptr;
+        ++m_orderHoles;
     }
 }
 

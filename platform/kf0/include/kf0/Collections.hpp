@@ -104,8 +104,10 @@ public:
     virtual void basicCopyValues(ReferenceCollection const& other) = 0;
     virtual bool basicContainsProxyTo(ModelElement const& element) = 0;
 
-    // Returns when the owner may reference the element (it lives in the
-    // owner's model); raises CannotCreateCrossModelAssociation otherwise.
+    // Returns when the owner may reference the element: the owner is alive
+    // (else InvalidValue), the element lives in the owner's model (else
+    // CannotCreateCrossModelAssociation) and a containment would not make
+    // the owner contain itself (else InvalidValue).
     void checkCompatibleModel(ModelElement const& element) const;
     // Whether the property contains its elements.
     bool isComposite() const noexcept;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,14 +50,19 @@ public:
     long getRefCount() const noexcept { return m_refCount.load(std::memory_order_relaxed); }
 
     bool isAlive() const noexcept { return m_alive; }
+    // True from the start of the element's destruction on, until it is revived.
+    bool isDestroying() const noexcept { return m_lifecycle != Live; }
     boost::uuids::uuid const& getUuid() const noexcept { return m_uuid; }
 
 protected:
+    enum Lifecycle : std::uint8_t { Live, Destroying, Destroyed };
+
     explicit ElementImpl(boost::uuids::uuid const& uuid) noexcept : m_uuid(uuid) {}
     void markDeleting() noexcept { m_refCount.store(REFCOUNT_DELETING, std::memory_order_relaxed); }
 
     std::atomic<long> m_refCount{0};
     bool m_alive = true;
+    Lifecycle m_lifecycle = Live;
     boost::uuids::uuid m_uuid;
 };
 
@@ -156,7 +162,11 @@ public:
     virtual meta::Class const& getMetaClass() const;
 
     // Destroys the element: its contained children with it, and, unless
-    // `leaveContainer` is false, its entry in its container.
+    // `leaveContainer` is false, its entry in its container. A destruction
+    // runs to its end whatever listeners do, inside a transaction of its own;
+    // a listener's failure is reported afterwards and the transaction is
+    // then abandoned. Destroying an element that is being destroyed, or is
+    // dead, does nothing.
     void destroy();
     void destroyRecursively(bool flag, bool leaveContainer, bool keepProxies);
 
@@ -177,11 +187,19 @@ public:
     virtual meta::Property getPropertyByIndex(std::uint32_t index) const;
 
     // Returns when the child may be held by this element through the
-    // property (it lives in this element's model); raises otherwise.
+    // property: it lives in this element's model, raising
+    // CannotCreateCrossModelAssociation otherwise, and, for a containment,
+    // it is not this element or one of its containers (InvalidValue).
     void checkCompatibleModel(ModelElement const& child, meta::Property const& property) const;
+    // Raises InvalidValue when the element would contain itself by holding
+    // the child.
+    void checkContainable(ModelElement::Impl const* child) const;
+    // Raises InvalidValue when the element is dead: a dead element is not
+    // changed.
+    void checkChangeable() const;
 
-    // The model this element belongs to (null once the model is gone).
-    Model::Impl* getModelImpl() const noexcept { return m_model; }
+    // The model this element belongs to (null once the model has ended).
+    Model::Impl* getModelImpl() const noexcept;
 
     // Reflection; the base knows no property (no value, nothing set).
     virtual bool hasPropertyValue(meta::Property const& property, ReflectionPrivateTag tag) const;
@@ -218,6 +236,8 @@ public:
     void _inverseRemoveThis(ModelElement::Impl* element, meta::Property const& opposite);
     // Whether this element stands at the element's end of the association.
     bool _inverseContainsThis(ModelElement::Impl* element, meta::Property const& opposite) const;
+    // Makes this element the child's container; a child held elsewhere
+    // first leaves its old container, as a change of that container.
     void _setContainedByThis(ModelElement::Impl* element, meta::Property const& property);
     static void _basicSetUncontained(ModelElement::Impl* element);
 
@@ -361,12 +381,18 @@ class Model::Impl : public ElementImpl {
 public:
     ~Impl() override;
 
+    // Handle counting: the last handle ends the model. The memory stays
+    // while handles or elements still link to it.
+    void acquire() noexcept;
+    void release() noexcept;
+    void removeRef() noexcept override { release(); }
+
     Freezer& getFreezer() noexcept { return m_freezer; }
 
     // Opens a transaction; the flag is accepted for compatibility.
     Transaction beginTransaction(bool flag = false);
     int getTransactionDepth() const noexcept { return m_transactionDepth; }
-    bool isTracking() const noexcept { return m_transactionDepth > 0 && !m_restoring; }
+    bool isTracking() const noexcept { return m_transactionDepth > 0 && !m_restoring && m_alive; }
 
     // The live element with this UUID, or an empty handle. The find behaviour
     // is accepted for compatibility; every value searches the loaded elements.
@@ -376,18 +402,19 @@ public:
     std::vector<ModelElement> getElements() const;
     std::size_t size() const noexcept { return m_index.size(); }
 
-    // Kills every element and then the model.
+    // Kills every element and then the model; listeners are not told.
     void destroy();
 
     DataSource* getDataSource() const noexcept { return m_dataSource.get(); }
     void setDataSource(std::unique_ptr<DataSource> source);
 
     // The change journal: listeners are not owned and receive every event
-    // in the order they were added.
+    // in the order they were added. A listener may add or remove listeners
+    // while it is told; a removed one is told nothing more.
     void addListener(ModelListener* listener);
     void removeListener(ModelListener* listener);
     void notify(ModelEvent const& event) const;
-    bool hasListeners() const noexcept { return !m_listeners.empty(); }
+    bool hasListeners() const noexcept { return m_listenerCount != 0; }
 
     // Proxy resolution within loaded models: a proxy's id is bound to the
     // element it stands for. Resolving an unbound proxy answers the proxy.
@@ -398,48 +425,80 @@ public:
     // Resolutions under way on this model.
     std::int32_t getProxyResolutionCount() const noexcept { return m_resolving; }
 
+    // Records, unannounced, the property of an element before a raw change
+    // in the open transaction, so that abandoning it undoes the change.
+    void track(ModelElement::Impl* element, std::uint32_t index);
+
 private:
     friend class Model;
     friend class ModelElement::Impl;
+    friend class Transaction;
+    friend class AbstractOwnedCollection;
     explicit Impl(boost::uuids::uuid const& id);
 
     void add(ModelElement::Impl* element);
     void remove(ModelElement::Impl* element) noexcept;
     void forget(ModelElement::Impl* element) noexcept;
+    void dropLink() noexcept;
+    void compactOrder() noexcept;
 
-    using Hasher = services::hashers::KF0Hasher<boost::uuids::uuid>;
-    std::unordered_map<boost::uuids::uuid, ModelElement::Impl*, Hasher> m_index;
+    // One open transaction. Elements whose creation slot is at or beyond the
+    // mark were created inside it; the others that it changes or destroys
+    // are recorded, so that abandoning it puts them back.
+    struct Level {
+        struct Destroyed {
+            ModelElement element;
+            ModelElement container;
+            ModelElement feature;  // a meta::Property
+        };
+        std::size_t orderMark = 0;
+        std::vector<Destroyed> destroyed;
+        // The changed elements in the order of their first change, with
+        // their snapshots.
+        std::vector<ModelElement> changed;
+        std::unordered_map<ModelElement::Impl*, std::unique_ptr<ModelElement::Impl::Storage>> snapshots;
+        void clear() noexcept;
+    };
+
+    bool isNewIn(Level const& level, ModelElement::Impl const* element) const noexcept {
+        return element->m_orderSlot >= level.orderMark;
+    }
+    void endTransaction(bool committed);
+    void commitOutermost(ModelEvent& event, ChangeSet& changes);
+    void commitNested();
+    void abandon(Level& level) noexcept;
+    // Records the element's container before its first move in the open
+    // transactions.
+    void trackContainer(ModelElement::Impl* element);
+    // The element's snapshot storage in a level, made on first use.
+    ModelElement::Impl::Storage& storageOf(Level& level, ModelElement::Impl* element);
+    void recordDestroyed(ModelElement::Impl* element);
+
+    // Notifications made while the model destroys or restores elements do
+    // not let a listener's exception out: the first one is kept for the
+    // outermost quiet scope, which reports or drops it.
+    class QuietScope;
+    friend class QuietScope;
+    void keepFailure() const noexcept;
+
+    std::atomic<long> m_links{1};  // the handles together, and each element
+    std::unordered_map<boost::uuids::uuid, ModelElement::Impl*, services::hashers::KF0Hasher<boost::uuids::uuid>> m_index;
     std::vector<ModelElement::Impl*> m_order;  // creation order, null where an element left
     std::size_t m_orderHoles = 0;
-    std::unordered_set<ModelElement::Impl*> m_dead;  // dead elements that still link here
     std::unique_ptr<DataSource> m_dataSource;
-    std::vector<ModelListener*> m_listeners;
+    mutable std::vector<ModelListener*> m_listeners;  // null where one left during a notification
+    std::size_t m_listenerCount = 0;
+    mutable int m_notifying = 0;
     std::map<ProxyId, ModelElement> m_proxyTable;
     std::int32_t m_resolving = 0;
     Freezer m_freezer;
 
-    friend class Transaction;
-    void endTransaction(bool committed);
-    void restore() noexcept;
-
-    // Snapshots the property of an element before its first change in the
-    // open transaction.
-    void track(ModelElement::Impl* element, std::uint32_t index);
-    // Records the element's container before its first move in the open
-    // transaction.
-    void trackContainer(ModelElement::Impl* element);
-    // The element's snapshot storage in the open transaction, made on first
-    // use; null for an element created in it.
-    ModelElement::Impl::Storage* storageOf(ModelElement::Impl* element);
-    friend class AbstractOwnedCollection;
-
     int m_transactionDepth = 0;
     bool m_restoring = false;
-    std::vector<ModelElement::Impl*> m_created;  // inside the open transaction
-    // The elements changed in the open transaction, in the order of their
-    // first change; created elements are marked with a null storage.
-    std::unordered_map<ModelElement::Impl*, std::unique_ptr<ModelElement::Impl::Storage>> m_snapshots;
-    std::vector<ModelElement> m_changed;
+    std::vector<Level> m_levels;  // grows with the depth and is reused
+    int m_quiet = 0;
+    mutable std::exception_ptr m_quietFailure;
+    int m_destroying = 0;  // destructions under way
 };
 
 // Collects the properties of an element to create and creates it. Bit i of
@@ -493,7 +552,8 @@ public:
     // The element made for the builder in this creation, or an empty handle.
     ModelElement getCreatedElement(Builder const& builder) const;
     void setCreatedElement(Builder const& builder, ModelElement const& element);
-    // Nests a child builder; one without a model gets the creation's model.
+    // Nests a child builder; one without a model gets the creation's model,
+    // one of another model is refused (CannotCreateCrossModelAssociation).
     void addBuilder(Builder& child);
     void commit();
 

@@ -1,0 +1,411 @@
+// The element kernel under ordinary and hostile use: links that never
+// outlive what they point to, destruction that cannot recurse, one container
+// per child, transactions that undo everything, nested or not, and listeners
+// that cannot corrupt a model. Every case ends with the consistency checker.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <kf0/Element.hpp>
+
+#include "Consistency.hpp"
+#include "Journal.hpp"
+#include "Messages.hpp"
+#include "Owner.hpp"
+#include "model/data/ParameterValue.hpp"
+#include "model/data/SingleValues.hpp"
+
+namespace {
+
+using namespace metric::data;
+using kf::zero::CollisionResolution;
+using kf::zero::Model;
+using kf::zero::ModelElement;
+using kf::zero::ModelEvent;
+using kf::zero::Transaction;
+using testmodel::Node;
+using testmodel::Owner;
+using testsupport::consistent;
+using testsupport::deadAndUncontained;
+using testsupport::dump;
+using testsupport::raises;
+
+Node node(Model const& model, std::u16string const& name = {}) {
+    return Node::Builder(model).set<Node::Name>(name).create();
+}
+
+auto& children(Node const& n) {
+    return n->getMutable<Node::Children>();
+}
+
+auto& entries(Node const& n) {
+    return n->getMutable<Node::Entries>();
+}
+
+// A tree in every containment shape: root holds `single` as its Child,
+// `first` and `second` in Children (first with a child of its own) and
+// `keyed` in Entries.
+struct Tree {
+    Model model = Model::create();
+    Node root = node(model, u"root");
+    Node single = node(model, u"single");
+    Node first = node(model, u"first");
+    Node grandchild = node(model, u"grandchild");
+    Node second = node(model, u"second");
+    Node keyed = node(model, u"keyed");
+
+    Tree() {
+        root->set<Node::Child>(single);
+        children(root).push_back(first);
+        children(root).push_back(second);
+        children(first).push_back(grandchild);
+        entries(root).insert(keyed, CollisionResolution::Fail);
+    }
+    std::vector<Node> all() const { return {root, single, first, grandchild, second, keyed}; }
+};
+
+// --- links -------------------------------------------------------------------------
+
+TEST(Links, AChildThatOutlivesItsModelNamesNoContainer) {
+    Model model = Model::create();
+    ParameterValue owner = ParameterValue::Builder(model)
+                               .set<ParameterValue::ID>(u"p")
+                               .set<ParameterValue::Value>(std::make_unique<DoubleValue::Builder>())
+                               .create();
+    MetricDynamicValue value = owner->getValue();
+    owner = ParameterValue();
+    model = Model();
+    EXPECT_TRUE(deadAndUncontained(value));
+    EXPECT_FALSE(value.getImpl()->getModel());
+}
+
+TEST(Links, AChildDestroyedWithItsOwnerNamesNoContainerAndRefusesChanges) {
+    Model const model = Model::create();
+    Owner const owner = Owner::create(model);
+    ParameterValue const kept = ParameterValue::Builder(model).set<ParameterValue::ID>(u"p").create();
+    owner->getMutable<Owner::Parameters>().insert(kept, CollisionResolution::Fail);
+    owner.getImpl()->destroy();
+    EXPECT_TRUE(deadAndUncontained(kept));
+    EXPECT_TRUE(raises([&] { kept->setID(u"q"); }, "kf0:messages", "InvalidValue"));
+    EXPECT_EQ(kept->getID(), u"p");
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(Links, AModelHandleOfAnEndedModelIsDeadAndSafe) {
+    Model model = Model::create();
+    Node const n = node(model);
+    Model kept = n->getModel();
+    model.getImpl()->destroy();
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(n->getModel());  // an ended model is answered as none
+    model = Model();
+    EXPECT_FALSE(kept.getImpl()->isAlive());
+    kept = Model();
+    EXPECT_TRUE(deadAndUncontained(n));
+}
+
+TEST(Links, DeadElementsRefuseChangesSoThatTheyCannotLinkUp) {
+    Node a;
+    Node b;
+    {
+        Model const model = Model::create();
+        a = node(model, u"a");
+        b = node(model, u"b");
+    }
+    EXPECT_TRUE(raises([&] { a->set<Node::Child>(b); }, "kf0:messages", "InvalidValue"));
+    EXPECT_TRUE(raises([&] { a->set<Node::Name>(u"x"); }, "kf0:messages", "InvalidValue"));
+    children(b).push_back(a);  // a dead element is turned away
+    entries(b).insert(a, CollisionResolution::Fail);
+    EXPECT_FALSE(a->get<Node::Child>().getImpl());
+    EXPECT_EQ(a->get<Node::Name>(), u"a");
+    EXPECT_TRUE(children(b).empty());
+    EXPECT_TRUE(entries(b).empty());
+}
+
+// --- destruction -------------------------------------------------------------------
+
+TEST(Destruction, AListenerThatDestroysTheElementOrItsContainerAgainChangesNothing) {
+    for (bool container : {false, true}) {
+        Tree tree;
+        testsupport::ActingListener again(tree.model, ModelEvent::ElementDestroyed, [&](ModelEvent const& event) {
+            if (event.element == tree.first.getImpl()) {
+                (container ? tree.root : tree.first).getImpl()->destroy();
+            }
+        });
+        tree.first.getImpl()->destroy();
+        EXPECT_FALSE(tree.first);
+        EXPECT_FALSE(tree.grandchild);
+        EXPECT_EQ(static_cast<bool>(tree.root), !container);
+        EXPECT_TRUE(consistent(tree.model));
+    }
+}
+
+TEST(Destruction, AnElementIsNeverPlacedInsideItsOwnContainmentSubtree) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    std::vector<std::function<void()>> const cycles = {
+        [&] { tree.root->set<Node::Child>(tree.root); },
+        [&] { tree.single->set<Node::Child>(tree.root); },
+        [&] { children(tree.grandchild).push_back(tree.root); },
+        [&] { children(tree.grandchild).insert(children(tree.grandchild).begin(), tree.first); },
+        [&] { entries(tree.grandchild).insert(tree.root, CollisionResolution::Fail); },
+        [&] { kf::zero::ElementSequence<Node>::ElementReference(children(tree.first), 0) = tree.root; },
+    };
+    for (std::size_t i = 0; i < cycles.size(); ++i) {
+        EXPECT_TRUE(raises(cycles[i], "kf0:messages", "InvalidValue")) << "case " << i;
+        EXPECT_EQ(dump(tree.model), before) << "case " << i;
+    }
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+// --- one container per child --------------------------------------------------------
+
+// The ways of placing an element into a container.
+struct Placement {
+    char const* name;
+    std::function<void(Node const& container, Node const& child)> place;
+};
+
+std::vector<Placement> const placements = {
+    {"single setter", [](Node const& c, Node const& child) { c->set<Node::Child>(child); }},
+    {"push_back", [](Node const& c, Node const& child) { children(c).push_back(child); }},
+    {"insert", [](Node const& c, Node const& child) { children(c).insert(children(c).begin(), child); }},
+    {"map insert", [](Node const& c, Node const& child) { entries(c).insert(child, CollisionResolution::Fail); }},
+    {"slot assignment",
+     [](Node const& c, Node const& child) {
+         children(c).push_back(node(c->getModel(), u"placeholder"));
+         kf::zero::ElementSequence<Node>::ElementReference(children(c), children(c).size() - 1) = child;
+     }},
+};
+
+class OneContainer : public testing::TestWithParam<std::tuple<std::size_t, std::size_t, bool>> {};
+
+TEST_P(OneContainer, PlacingAChildTakesItFromItsOldContainer) {
+    auto const [from, to, sameOwner] = GetParam();
+    if (sameOwner && from == to) {
+        GTEST_SKIP() << "the same place";
+    }
+    Model const model = Model::create();
+    Node const oldOwner = node(model, u"old");
+    Node const newOwner = sameOwner ? oldOwner : node(model, u"new");
+    Node const child = node(model, u"child");
+    placements[from].place(oldOwner, child);
+    {
+        Transaction transaction = model.getImpl()->beginTransaction();
+        placements[to].place(newOwner, child);
+        transaction.commit(boost::none);
+    }
+    EXPECT_EQ(child.getImpl()->basicContainer(), newOwner.getImpl());
+    EXPECT_TRUE(consistent(model)) << placements[from].name << " then " << placements[to].name;
+    if (!sameOwner) {
+        oldOwner.getImpl()->destroy();
+        EXPECT_TRUE(child);
+        EXPECT_TRUE(consistent(model));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveWays, OneContainer,
+                         testing::Combine(testing::Range<std::size_t>(0, 5), testing::Range<std::size_t>(0, 5),
+                                          testing::Bool()));
+
+TEST(OneContainerUndo, AbandoningAMovePutsTheChildBackInItsOldContainer) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    {
+        Transaction transaction = tree.model.getImpl()->beginTransaction();
+        entries(tree.grandchild).insert(tree.second, CollisionResolution::Fail);
+        tree.grandchild->set<Node::Child>(tree.keyed);
+    }
+    EXPECT_EQ(dump(tree.model), before);
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+// --- abandoned transactions ---------------------------------------------------------
+
+TEST(Abandon, DestroyedElementsLiveAgainWithTheirValuesInTheirPlaces) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    {
+        Transaction transaction = tree.model.getImpl()->beginTransaction();
+        tree.grandchild->set<Node::Name>(u"renamed");
+        tree.first.getImpl()->destroy();
+        Node const fresh = node(tree.model, u"fresh");
+        children(tree.root).push_back(fresh);
+        tree.root.getImpl()->destroy();
+        EXPECT_EQ(tree.model.getImpl()->size(), 0u);
+    }
+    for (Node const& n : tree.all()) {
+        EXPECT_TRUE(n);
+    }
+    EXPECT_EQ(dump(tree.model), before);
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+TEST(Abandon, ANestedTransactionUndoesItsStepsWhileTheOuterOneCommits) {
+    struct Failure {
+        char const* name;
+        ModelEvent::Kind at;
+        std::function<void(Tree&)> change;
+    };
+    std::vector<Failure> const failures = {
+        {"key setter", ModelEvent::ElementModifying, [](Tree& t) { t.keyed->set<Node::Name>(u"other"); }},
+        {"single setter", ModelEvent::ContainerSet, [](Tree& t) { t.root->set<Node::Child>(t.second); }},
+        {"push_back refused at its commit", ModelEvent::OperationCommitted,
+         [](Tree& t) {
+             Node::Builder builder;
+             t.first->createInto<Node::Children>(builder);
+         }},
+        {"creation of a child", ModelEvent::ElementCreated,
+         [](Tree& t) {
+             Node::Builder builder;
+             builder.set<Node::Children>(std::make_unique<Node::Builder>());
+             t.first->createInto<Node::Children>(builder);
+         }},
+        {"destruction", ModelEvent::ElementDestroyed, [](Tree& t) { t.first.getImpl()->destroy(); }},
+    };
+    for (Failure const& failure : failures) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        {
+            Transaction outer = tree.model.getImpl()->beginTransaction();
+            testsupport::ThrowingListener refusing(tree.model, failure.at, failure.at == ModelEvent::ElementCreated ? 2 : 1);
+            EXPECT_THROW(failure.change(tree), testsupport::InjectedFailure) << failure.name;
+            outer.commit(boost::none);
+        }
+        EXPECT_EQ(dump(tree.model), before) << failure.name;
+        EXPECT_TRUE(consistent(tree.model)) << failure.name;
+    }
+}
+
+TEST(Abandon, ARefusedNestedCreationLeavesNothingBehind) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    Transaction outer = tree.model.getImpl()->beginTransaction();
+    Node::Builder builder(tree.model);
+    builder.set<Node::Entries>(std::make_unique<Node::Builder>()).set<Node::Entries>(std::make_unique<Node::Builder>());
+    EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "UniquenessConstraint"));
+    outer.commit(boost::none);
+    EXPECT_EQ(dump(tree.model), before);
+}
+
+TEST(Abandon, AChildBuilderOfAnotherModelIsRefusedBeforeItIsCreated) {
+    Model const mine = Model::create();
+    Model const other = Model::create();
+    Node::Builder builder(mine);
+    builder.set<Node::Children>(std::make_unique<Node::Builder>(other));
+    EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "CannotCreateCrossModelAssociation"));
+    EXPECT_EQ(mine.getImpl()->size(), 0u);
+    EXPECT_EQ(other.getImpl()->size(), 0u);
+}
+
+// --- listeners ------------------------------------------------------------------------
+
+TEST(Listeners, OneThatUnregistersItselfDoesNotMakeTheNextMissTheEvent) {
+    Model const model = Model::create();
+    struct Leaving : kf::zero::ModelListener {
+        Model model;
+        void onEvent(ModelEvent const&) override { model.getImpl()->removeListener(this); }
+    } leaving;
+    leaving.model = model;
+    model.getImpl()->addListener(&leaving);
+    testsupport::RecordingListener journal(model);
+    node(model);
+    node(model);
+    EXPECT_EQ(journal.count(ModelEvent::ElementCreated), 2);
+}
+
+TEST(Listeners, OneThatThrowsDuringADestructionGetsItUndoneAsAWhole) {
+    for (int nth : {1, 2, 4}) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        testsupport::ThrowingListener refusing(tree.model, ModelEvent::ElementDestroyed, nth);
+        EXPECT_THROW(tree.root.getImpl()->destroy(), testsupport::InjectedFailure);
+        EXPECT_EQ(dump(tree.model), before) << nth;
+        EXPECT_TRUE(consistent(tree.model)) << nth;
+    }
+}
+
+TEST(Listeners, OneThatThrowsDuringARestoreCannotStopIt) {
+    for (ModelEvent::Kind kind :
+         {ModelEvent::ElementDestroyed, ModelEvent::OperationBegun, ModelEvent::TransactionAbandoned}) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        {
+            std::unique_ptr<testsupport::ThrowingListener> refusing;  // outlives the transaction
+            Transaction transaction = tree.model.getImpl()->beginTransaction();
+            children(tree.second).push_back(node(tree.model, u"new"));
+            tree.keyed->set<Node::Name>(u"rekeyed");
+            tree.first.getImpl()->destroy();
+            tree.single->set<Node::Child>(tree.second);
+            refusing = std::make_unique<testsupport::ThrowingListener>(tree.model, kind);
+        }
+        EXPECT_EQ(dump(tree.model), before) << kind;
+        EXPECT_TRUE(consistent(tree.model)) << kind;
+    }
+}
+
+TEST(Listeners, OneThatDestroysAnElementDuringItsKeyChangeLeavesNoDeadElementInTheMap) {
+    Tree tree;
+    testsupport::ActingListener destroying(tree.model, ModelEvent::ElementModifying, [&](ModelEvent const& event) {
+        if (event.element == tree.keyed.getImpl()) {
+            tree.keyed.getImpl()->destroy();
+        }
+    });
+    tree.keyed->set<Node::Name>(u"other");
+    EXPECT_TRUE(deadAndUncontained(tree.keyed));
+    EXPECT_TRUE(entries(tree.root).empty());
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+// --- maps, proxies and slots --------------------------------------------------------------
+
+TEST(Maps, AKeyHeldByADeadElementIsHeld) {
+    Tree tree;
+    Node const dead = node(tree.model, u"dead");
+    entries(tree.root).insert(dead, CollisionResolution::Fail);
+    dead.getImpl()->destroyRecursively(false, false, false);  // left in its map, as by a failed container
+    EXPECT_TRUE(raises([&] { tree.keyed->set<Node::Name>(u"dead"); }, "kf0:messages", "UniquenessConstraint"));
+    EXPECT_EQ(tree.keyed->get<Node::Name>(), u"keyed");
+    EXPECT_EQ(entries(tree.root)[u"keyed"], tree.keyed);
+    EXPECT_EQ(tree.keyed.getImpl()->basicContainer(), tree.root.getImpl());
+}
+
+TEST(Proxies, AResolutionOfAnotherClassIsNotTaken) {
+    Tree tree;
+    kf::zero::ProxyId const id(u"testmodel.Node", u"elsewhere", boost::none);
+    Node const proxy = Node::create(tree.model);
+    proxy.getImpl()->makeProxy(id);
+    Owner const stranger = Owner::create(tree.model);
+    tree.model.getImpl()->bindProxy(id, stranger);
+    children(tree.grandchild).push_back(proxy);
+    entries(tree.grandchild).insert(proxy, CollisionResolution::Fail);
+    EXPECT_EQ((*children(tree.grandchild).begin()).getImpl(), proxy.getImpl());
+    EXPECT_TRUE(children(tree.grandchild).getAllValues().empty());
+    entries(tree.grandchild).resolveAll();
+    EXPECT_TRUE(entries(tree.grandchild).getAllValues().empty());
+    EXPECT_EQ(entries(tree.grandchild).getAllValuesAndProxies().size(), 1u);
+}
+
+TEST(Slots, AddingOneOfTheSequencesOwnSlotsIsSafeWhileItGrows) {
+    Tree tree;
+    auto& sequence = children(tree.root);
+    for (int i = 0; i < 40; ++i) {
+        sequence.push_back(*sequence.begin().slot());
+        sequence.insert(sequence.begin(), *(sequence.end() - 1).slot());
+    }
+    EXPECT_EQ(sequence.size(), 82u);
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+TEST(Slots, ReplacingAProxyByNothingIsRefused) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    EXPECT_TRUE(raises([&] { children(tree.root).replaceProxy(ModelElement(), 0); }, "kf0:messages", "InvalidValue"));
+    EXPECT_EQ(dump(tree.model), before);
+}
+
+}  // namespace

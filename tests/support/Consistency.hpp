@@ -1,0 +1,54 @@
+#pragma once
+
+// Checks a model the way its harshest user would after every change: no dead
+// element held by a live one, each child held by the container it names,
+// map keys equal to their elements' keys, opposite ends in step, and the
+// UUID index equal to the live elements. Everything is read reflectively,
+// through the meta-model, so it applies to every class.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <kf0/Element.hpp>
+
+namespace testsupport {
+
+// One line per fault found; empty when the model is consistent.
+std::vector<std::string> consistencyFaults(kf::zero::Model const& model);
+
+// The faults of an element that survived its destruction or its model: it
+// must be dead and answer no container.
+std::vector<std::string> deadElementFaults(kf::zero::ModelElement const& element);
+
+// The model's state as text: every live element in creation order with its
+// class, UUID, container and properties (values as text, elements by UUID).
+// Two models are in the same state when their dumps are equal.
+std::string dump(kf::zero::Model const& model);
+
+inline testing::AssertionResult consistent(kf::zero::Model const& model) {
+    std::vector<std::string> const faults = consistencyFaults(model);
+    if (faults.empty()) {
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult result = testing::AssertionFailure();
+    for (std::string const& fault : faults) {
+        result << "\n  " << fault;
+    }
+    return result;
+}
+
+inline testing::AssertionResult deadAndUncontained(kf::zero::ModelElement const& element) {
+    std::vector<std::string> const faults = deadElementFaults(element);
+    if (faults.empty()) {
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult result = testing::AssertionFailure();
+    for (std::string const& fault : faults) {
+        result << "\n  " << fault;
+    }
+    return result;
+}
+
+}  // namespace testsupport
