@@ -14,6 +14,10 @@ std::u16string utf8_to_ustring(std::string_view text) {
     return boost::locale::conv::utf_to_utf<char16_t>(text.data(), text.data() + text.size());
 }
 
+std::string to_string(std::u16string_view text) {
+    return ustring_to_utf8(text);
+}
+
 std::u16string formatMessage(resource_core::BaseMsgID const& id) {
     std::u16string text = utf8_to_ustring(id.getCatalog()) + u":" + utf8_to_ustring(id.getKey());
     auto const& args = id.getArguments();

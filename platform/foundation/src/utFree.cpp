@@ -1,0 +1,7 @@
+#include <ut/utFree.hpp>
+
+#include <cstdlib>
+
+void utFree(void* storage) noexcept {
+    std::free(storage);
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <fl/i18n.hpp>
+
+namespace fi = fl::i18n;
+
+namespace {
+
+fi::ZrLocale localeOf(std::string_view name) {
+    auto locale = fi::ZrLocale::createLocale(name);
+    if (!locale) {
+        throw std::invalid_argument(std::string(name));
+    }
+    return *locale;
+}
+
+std::u16string textOf(std::string_view catalog, std::string_view key, std::string_view locale) {
+    return fi::MessageCatalog::GetMessageCatalog(fi::CatalogID(catalog), localeOf(locale))->getMsgKey(key);
+}
+
+// --- ids -----------------------------------------------------------------
+
+TEST(MessageID, SplitsCatalogAndKeyAtTheLastColon) {
+    fi::MessageID const id("dashboard:algomanager:MetricMetaInfoNotAvailable");
+    EXPECT_EQ(id.getCatalogID(), "dashboard:algomanager");
+    EXPECT_EQ(id.getKey(), "MetricMetaInfoNotAvailable");
+    fi::CatalogID const catalog(id.getCatalogID());
+    EXPECT_EQ(catalog.getComponent(), "dashboard");
+    EXPECT_EQ(catalog.getName(), "algomanager");
+    EXPECT_EQ(catalog.toString(), "dashboard:algomanager");
+}
+
+// Texts that are no catalog id; none can name a folder outside a catalog
+// directory, as catalog ids and message ids form the catalog file's path.
+std::vector<std::string> const notCatalogIds{
+    "", "dashboard", "dashboard:", ":algomanager", "a:b:c", "a b:c", "..:x", "x:..", "a/b:c", "a:b/../c",
+    "a:b.json", "a\\b:c", std::string("a\0b:c", 5), std::string("a:b\0", 4), "a:\xC3\xBC"};
+
+TEST(CatalogID, RefusesTextsOfAnotherForm) {
+    for (auto const& text : notCatalogIds) {
+        EXPECT_THROW(fi::CatalogID{text}, std::invalid_argument) << text;
+    }
+}
+
+TEST(MessageID, RefusesTextsThatAreNoMessageIds) {
+    for (std::string const& text : {std::string("Plain text"), std::string("Ratio: 5"), std::string("a:b"),
+                                    std::string("a:b:"), std::string("a:b:c:d"), std::string("a:b:key with space"),
+                                    std::string("a:b:../c"), std::string("a:b:c\0", 6)}) {
+        EXPECT_THROW(fi::MessageID{text}, std::invalid_argument) << text;
+    }
+    for (auto const& catalog : notCatalogIds) {
+        EXPECT_THROW(fi::MessageID{catalog + ":Key"}, std::invalid_argument) << catalog;
+    }
+}
+
+// --- the shipped catalogs --------------------------------------------------
+
+struct Message {
+    char const* catalog;
+    char const* key;
+    int arguments;
+};
+
+// Every message that the library raises.
+std::vector<Message> const libraryMessages{
+    {"kf0:messages", "CannotModifyProxy", 0},
+    {"kf0:messages", "UniquenessConstraint", 0},
+    {"kf0:messages", "CannotCreateCrossModelAssociation", 0},
+    {"kf0:messages", "CannotAddNonExistentObject", 0},
+    {"kf0:messages", "CannotAddSecondObject", 0},
+    {"kf0:messages", "InvalidValue", 0},
+    {"kf0:messages", "CannotCreateWithoutModel", 0},
+    {"kf0:messages", "CannotCastIncompatibleTypes", 1},
+    {"kf0:messages", "CannotAddIncompatibleTypes", 2},
+    {"kf0:messages", "CannotSetReadOnlyProperty", 1},
+    {"kf0:messages", "NoSuchProperty", 2},
+    {"kf0:messages", "NoSuchType", 1},
+    {"kf0:query", "NoModel", 0},
+    {"kf0:query", "NoDataSourceForQuery", 0},
+    {"dashboard:metricConfiguration", "InvalidConfigFile", 0},
+    {"dashboard:metricConfiguration", "UnknownAlgoInstance", 2},
+    {"dashboard:algomanager", "MetricMetaInfoNotAvailable", 1},
+    {"dqx:project_except", "InvalidServiceCall", 1},
+    {"Vestra:class", "InvalidHandle", 0},
+};
+
+TEST(ShippedCatalogs, HoldEveryLibraryMessageInEnglishAndGermanWithItsArguments) {
+    for (auto const& message : libraryMessages) {
+        SCOPED_TRACE(std::string(message.catalog) + ":" + message.key);
+        std::u16string const english = textOf(message.catalog, message.key, "en");
+        std::u16string const german = textOf(message.catalog, message.key, "de");
+        EXPECT_NE(english, german);
+        for (auto const& text : {english, german}) {
+            EXPECT_FALSE(text.empty());
+            for (int n = 1; n <= message.arguments + 1; ++n) {
+                std::u16string const placeholder = u"{" + fi::utf8_to_ustring(std::to_string(n)) + u"}";
+                EXPECT_EQ(text.find(placeholder) != std::u16string::npos, n <= message.arguments)
+                    << fi::to_string(text);
+            }
+        }
+    }
+}
+
+TEST(ShippedCatalogs, HoldNoOtherKeys) {
+    auto const resources = std::filesystem::path(fl::filesystem::get_install_path().string()) / "resources";
+    std::set<std::string> expected;
+    for (auto const& message : libraryMessages) {
+        expected.insert(std::string(message.catalog) + ":" + message.key);
+    }
+    for (char const* locale : {"en", "de"}) {
+        std::set<std::string> shipped;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(resources)) {
+            auto const& file = entry.path();
+            if (entry.is_regular_file() && file.parent_path().filename() == locale) {
+                std::string const catalog =
+                    file.parent_path().parent_path().filename().string() + ":" + file.stem().string();
+                std::ifstream in(file);
+                nlohmann::json const texts = nlohmann::json::parse(in);
+                for (auto const& [key, text] : texts.items()) {
+                    shipped.insert(catalog + ":" + key);
+                }
+            }
+        }
+        EXPECT_EQ(shipped, expected) << locale;
+    }
+}
+
+TEST(ShippedCatalogs, LocaleFallsBackToItsLanguage) {
+    fi::MessageID const id("dashboard:algomanager:MetricMetaInfoNotAvailable");
+    auto const catalog = fi::MessageCatalog::GetMessageCatalog(fi::CatalogID(id.getCatalogID()), localeOf("de_DE"));
+    EXPECT_EQ(catalog->getLocaleName(), "de");
+    EXPECT_EQ(catalog->getCatalogID(), fi::CatalogID("dashboard:algomanager"));
+    EXPECT_EQ(catalog->getMsgKey(id.getKey()), u"F\u00fcr die Sprache {1} sind keine Metainformationen verf\u00fcgbar.");
+    EXPECT_EQ(textOf("Vestra:class", "InvalidHandle", "en_GB.UTF-8"), u"Invalid or deleted object.");
+}
+
+TEST(ShippedCatalogs, MissingLocaleCatalogOrKeyRaises) {
+    EXPECT_THROW(textOf("dashboard:algomanager", "MetricMetaInfoNotAvailable", "fr_FR"), std::out_of_range);
+    EXPECT_THROW(textOf("dashboard:nothing", "MetricMetaInfoNotAvailable", "en"), std::out_of_range);
+    EXPECT_THROW(textOf("dashboard:algomanager", "NoSuchKey", "en"), std::out_of_range);
+    EXPECT_THROW(textOf("dashboard:algomanager", "", "en"), std::out_of_range);
+}
+
+TEST(ShippedCatalogs, ConcurrentReadersShareOneCatalog) {
+    constexpr int threads = 8;
+    std::vector<std::shared_ptr<fi::MessageCatalog const>> seen(threads);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < threads; ++t) {
+        readers.emplace_back([&seen, t] {
+            for (int i = 0; i < 50; ++i) {
+                seen[t] = fi::MessageCatalog::GetMessageCatalog(fi::CatalogID("kf0:messages"), localeOf("en_US"));
+                EXPECT_FALSE(seen[t]->getMsgKey("InvalidValue").empty());
+            }
+        });
+    }
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    for (auto const& catalog : seen) {
+        EXPECT_EQ(catalog, seen.front());
+    }
+}
+
+// --- catalog directories of the test ---------------------------------------
+
+// Two catalog directories of the test's own, added for the test and removed
+// with their files after it.
+class CatalogDirectories : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "catalogs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::filesystem::create_directories(first());
+        std::filesystem::create_directories(second());
+        fi::MessageCatalog::addCatalogDirectory(pathOf(first()));
+        fi::MessageCatalog::addCatalogDirectory(pathOf(second()));
+    }
+    void TearDown() override {
+        fi::MessageCatalog::removeCatalogDirectory(pathOf(first()));
+        fi::MessageCatalog::removeCatalogDirectory(pathOf(second()));
+        std::filesystem::remove_all(root);
+    }
+
+    std::filesystem::path first() const { return root / "first"; }
+    std::filesystem::path second() const { return root / "second"; }
+    static fl::filesystem::path pathOf(std::filesystem::path const& directory) {
+        return fl::filesystem::path(fi::utf8_to_ustring(directory.string()));
+    }
+
+    // Writes <directory>/<component>/<locale>/<name>.json.
+    static void write(std::filesystem::path const& directory, std::string const& catalog, std::string const& locale,
+                      std::string const& content) {
+        fi::CatalogID const id(catalog);
+        auto const folder = directory / id.getComponent() / locale;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / (id.getName() + ".json"), std::ios::binary) << content;
+    }
+
+    std::filesystem::path root;
+};
+
+TEST_F(CatalogDirectories, CatalogOfTheTestIsFoundWithItsUnicodeTexts) {
+    write(first(), "test:sample", "en", R"({"Greeting": "Gr\u00fc\u00dfe", "Raw": "Gr)" "\xC3\xBC\xC3\x9F" R"(e"})");
+    EXPECT_EQ(textOf("test:sample", "Greeting", "en_US"), u"Gr\u00fc\u00dfe");
+    EXPECT_EQ(textOf("test:sample", "Raw", "en"), u"Gr\u00fc\u00dfe");
+}
+
+TEST_F(CatalogDirectories, EarlierDirectoryComesFirstAndAllComeBeforeTheInstallation) {
+    write(first(), "test:order", "en", R"({"Key": "first"})");
+    write(second(), "test:order", "en", R"({"Key": "second", "Only": "second"})");
+    write(second(), "dashboard:algomanager", "en", R"({"MetricMetaInfoNotAvailable": "overridden"})");
+    EXPECT_EQ(textOf("test:order", "Key", "en"), u"first");
+    // A catalog is one file: keys are not merged across directories.
+    EXPECT_THROW(textOf("test:order", "Only", "en"), std::out_of_range);
+    EXPECT_EQ(textOf("dashboard:algomanager", "MetricMetaInfoNotAvailable", "en"), u"overridden");
+    fi::MessageCatalog::removeCatalogDirectory(pathOf(second()));
+    EXPECT_NE(textOf("dashboard:algomanager", "MetricMetaInfoNotAvailable", "en"), u"overridden");
+}
+
+TEST_F(CatalogDirectories, FolderOfTheLocaleNameComesBeforeThatOfItsLanguageInAnyDirectory) {
+    write(first(), "test:region", "de", R"({"Key": "de"})");
+    write(second(), "test:region", "de_CH", R"({"Key": "de_CH"})");
+    EXPECT_EQ(textOf("test:region", "Key", "de_CH"), u"de_CH");
+    EXPECT_EQ(textOf("test:region", "Key", "de_DE"), u"de");
+    EXPECT_EQ(textOf("test:region", "Key", "de"), u"de");
+    EXPECT_THROW(textOf("test:region", "Key", "fr_CH"), std::out_of_range);
+}
+
+TEST_F(CatalogDirectories, FileThatIsNoCatalogRaises) {
+    std::vector<std::pair<std::string, std::string>> const files{
+        {"test:broken", "{\"Key\": "},
+        {"test:array", R"(["Key", "text"])"},
+        {"test:number", R"({"Key": 3})"},
+        {"test:nested", R"({"Key": {"text": "x"}})"},
+        {"test:badutf", "{\"Key\": \"a\xFF\"}"},
+        {"test:huge", "{\"Key\": \"" + std::string((1 << 20) + 1, 'x') + "\"}"},
+    };
+    for (auto const& [catalog, content] : files) {
+        write(first(), catalog, "en", content);
+        EXPECT_THROW(textOf(catalog, "Key", "en"), std::runtime_error) << catalog;
+    }
+    // A directory where the file should be is no catalog file.
+    std::filesystem::create_directories(first() / "test" / "en" / "folder.json");
+    EXPECT_THROW(textOf("test:folder", "Key", "en"), std::out_of_range);
+}
+
+TEST_F(CatalogDirectories, EmptyDirectoryIsRefusedAndAddingTwiceAddsOnce) {
+    EXPECT_THROW(fi::MessageCatalog::addCatalogDirectory(fl::filesystem::path()), std::invalid_argument);
+    write(first(), "test:once", "en", R"({"Key": "first"})");
+    fi::MessageCatalog::addCatalogDirectory(pathOf(first()));
+    fi::MessageCatalog::removeCatalogDirectory(pathOf(first()));
+    EXPECT_THROW(textOf("test:once", "Key", "en"), std::out_of_range);
+}
+
+}  // namespace
