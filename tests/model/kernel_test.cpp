@@ -182,13 +182,36 @@ std::vector<Placement> const placements = {
      }},
 };
 
-class OneContainer : public testing::TestWithParam<std::tuple<std::size_t, std::size_t, bool>> {};
+// From one placement to another: in another owner, or in another property
+// of the same owner.
+struct Move {
+    std::size_t from;
+    std::size_t to;
+    bool sameOwner;
+};
+
+void PrintTo(Move const& move, std::ostream* out) {
+    *out << placements[move.from].name << " then " << placements[move.to].name
+         << (move.sameOwner ? " in the same owner" : " in another owner");
+}
+
+std::vector<Move> moves() {
+    std::vector<Move> result;
+    for (std::size_t from = 0; from < placements.size(); ++from) {
+        for (std::size_t to = 0; to < placements.size(); ++to) {
+            result.push_back({from, to, false});
+            if (from != to) {
+                result.push_back({from, to, true});
+            }
+        }
+    }
+    return result;
+}
+
+class OneContainer : public testing::TestWithParam<Move> {};
 
 TEST_P(OneContainer, PlacingAChildTakesItFromItsOldContainer) {
     auto const [from, to, sameOwner] = GetParam();
-    if (sameOwner && from == to) {
-        GTEST_SKIP() << "the same place";
-    }
     Model const model = Model::create();
     Node const oldOwner = node(model, u"old");
     Node const newOwner = sameOwner ? oldOwner : node(model, u"new");
@@ -208,9 +231,7 @@ TEST_P(OneContainer, PlacingAChildTakesItFromItsOldContainer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FiveWays, OneContainer,
-                         testing::Combine(testing::Range<std::size_t>(0, 5), testing::Range<std::size_t>(0, 5),
-                                          testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(FiveWays, OneContainer, testing::ValuesIn(moves()));
 
 TEST(OneContainerUndo, AbandoningAMovePutsTheChildBackInItsOldContainer) {
     Tree tree;

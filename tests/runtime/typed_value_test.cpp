@@ -184,6 +184,19 @@ TEST(TypedValue, EnumerationCellsReadAsTheirNumber) {
     EXPECT_EQ(n.getValue<unsigned int>(), 42u);
 }
 
+TEST(TypedValue, EnumerationValuesMadeFromNumbersHoldEightByteCells) {
+    auto const* package = MetaPackageDashboard_datamodel::getInstance();
+    kf::zero::meta::Property const& kind = package->metric_data_AlgorithmStaticProperties_ValueDataType;
+    for (Value const& v : {Value::createPrimitiveValue(kind, 5u), typed::singleValue(kind->getType(), 5u),
+                           Value::createPrimitiveValue(kind, 5ul)}) {
+        Value const copy = v;
+        EXPECT_EQ(copy.getValue<ValueType>(), ValueType::Fraction);
+        EXPECT_EQ(copy.getValue<unsigned long>(), 5u);
+        EXPECT_EQ(copy.getValue<unsigned int>(), 5u);
+        EXPECT_EQ(copy, typed::singleValue(kind->getType(), ValueType::Fraction));
+    }
+}
+
 TEST(TypedValue, CreatePrimitiveValueChecksThePropertyType) {
     Value v = Value::createPrimitiveValue(meta().baseName, std::u16string(u"hello"));
     EXPECT_EQ(v.getValue<std::u16string>(), u"hello");
