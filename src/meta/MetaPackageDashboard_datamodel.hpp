@@ -6,6 +6,8 @@
 #include <kf0/MetaRegistry.hpp>
 #include <kf0/Serializers.hpp>
 
+#include "model/pattern/MetaSource.hpp"
+
 // The meta-model of packages metric, metric.data and metric.data.config,
 // built in the meta registry on the first call of getInstance() and never
 // destroyed. It holds one handle per meta element, named after the element
@@ -51,3 +53,19 @@ private:
     MetaPackageDashboard_datamodel();
     ~MetaPackageDashboard_datamodel() = default;
 };
+
+// The descriptors of the model classes name their meta elements as members
+// of this package.
+template <>
+struct dashboard::model::PackageInstance<MetaPackageDashboard_datamodel> {
+    static MetaPackageDashboard_datamodel const* get() { return MetaPackageDashboard_datamodel::getInstance(); }
+};
+
+namespace metric::data::detail {
+
+// Where the classes find their meta elements.
+using Pkg = MetaPackageDashboard_datamodel;
+
+}  // namespace metric::data::detail
+
+#include "meta/SchemaCheck.hpp"

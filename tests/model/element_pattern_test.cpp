@@ -187,12 +187,12 @@ TEST(Creation, CascadeFillsMapsAndSequencesInOrder) {
     for (char16_t const* id : {u"b", u"a"}) {
         auto child = std::make_unique<ParameterValue::Builder>();
         child->set<ParameterValue::ID>(id);
-        builder.set<Owner::Parameters>(std::move(child));
+        builder.add<Owner::Parameters>(std::move(child));
     }
     for (char16_t const* id : {u"y", u"x"}) {
         auto child = std::make_unique<AlgorithmDependency::Builder>();
         child->set<AlgorithmDependency::ID>(id);
-        builder.set<Owner::Dependencies>(std::move(child));
+        builder.add<Owner::Dependencies>(std::move(child));
     }
     Owner const owner = builder.create();
     auto& parameters = owner->get<Owner::Parameters>();
@@ -212,7 +212,7 @@ TEST(Creation, ADuplicateKeyInTheCascadeLeavesTheModelAsItWas) {
     for (int i = 0; i < 2; ++i) {
         auto child = std::make_unique<ParameterValue::Builder>();
         child->set<ParameterValue::ID>(u"same");
-        builder.set<Owner::Parameters>(std::move(child));
+        builder.add<Owner::Parameters>(std::move(child));
     }
     EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "UniquenessConstraint"));
     EXPECT_EQ(model.getImpl()->size(), 0u);

@@ -283,7 +283,7 @@ TEST(Abandon, ANestedTransactionUndoesItsStepsWhileTheOuterOneCommits) {
         {"creation of a child", ModelEvent::ElementCreated,
          [](Tree& t) {
              Node::Builder builder;
-             builder.set<Node::Children>(std::make_unique<Node::Builder>());
+             builder.add<Node::Children>(std::make_unique<Node::Builder>());
              t.first->createInto<Node::Children>(builder);
          }},
         {"destruction", ModelEvent::ElementDestroyed, [](Tree& t) { t.first.getImpl()->destroy(); }},
@@ -307,7 +307,7 @@ TEST(Abandon, ARefusedNestedCreationLeavesNothingBehind) {
     std::string const before = dump(tree.model);
     Transaction outer = tree.model.getImpl()->beginTransaction();
     Node::Builder builder(tree.model);
-    builder.set<Node::Entries>(std::make_unique<Node::Builder>()).set<Node::Entries>(std::make_unique<Node::Builder>());
+    builder.add<Node::Entries>(std::make_unique<Node::Builder>()).add<Node::Entries>(std::make_unique<Node::Builder>());
     EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "UniquenessConstraint"));
     outer.commit(boost::none);
     EXPECT_EQ(dump(tree.model), before);
@@ -317,7 +317,7 @@ TEST(Abandon, AChildBuilderOfAnotherModelIsRefusedBeforeItIsCreated) {
     Model const mine = Model::create();
     Model const other = Model::create();
     Node::Builder builder(mine);
-    builder.set<Node::Children>(std::make_unique<Node::Builder>(other));
+    builder.add<Node::Children>(std::make_unique<Node::Builder>(other));
     EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "CannotCreateCrossModelAssociation"));
     EXPECT_EQ(mine.getImpl()->size(), 0u);
     EXPECT_EQ(other.getImpl()->size(), 0u);

@@ -66,6 +66,10 @@ struct NodeMeta {
     Property child;
     Property children;
     Property entries;
+    Property favorite;
+    Property refs;
+    Property refBy;
+    Property size;
 };
 
 NodeMeta buildNode() {
@@ -92,6 +96,21 @@ NodeMeta buildNode() {
     m.entries->setUpper(-1);
     m.entries->setQualifiedBy(m.name);
     m.entries->setIsQualificationUnique(true);
+    m.favorite = property(u"Favorite", m.node, 1, false, 5, "1b4e28ba-2fa1-11d2-883f-0016d3cca465");
+    m.refs = property(u"Refs", m.node, 2, false, 6, "1b4e28ba-2fa1-11d2-883f-0016d3cca466");
+    m.refBy = property(u"RefBy", m.node, 2, false, 7, "1b4e28ba-2fa1-11d2-883f-0016d3cca467");
+    for (Property const* p : {&m.refs, &m.refBy}) {
+        (*p)->setIsOrdered(true);
+        (*p)->setIsUnique(true);
+        (*p)->setUpper(-1);
+    }
+    m.refs->setOpposite(m.refBy);
+    m.refBy->setOpposite(m.refs);
+    m.size = property(u"Size", internal::getPrimitiveTypeFromMetaRegistry(u"UInteger64"), 1, false, 0,
+                      "1b4e28ba-2fa1-11d2-883f-0016d3cca468");
+    m.size->setIsDerived(true);
+    m.size->setIsReadOnly(true);
+    m.size->setIsTransient(true);
     return m;
 }
 
@@ -116,6 +135,18 @@ Property const& nodeChildren() {
 }
 Property const& nodeEntries() {
     return nodeMeta().entries;
+}
+Property const& nodeFavorite() {
+    return nodeMeta().favorite;
+}
+Property const& nodeRefs() {
+    return nodeMeta().refs;
+}
+Property const& nodeRefBy() {
+    return nodeMeta().refBy;
+}
+Property const& nodeSize() {
+    return nodeMeta().size;
 }
 
 Class const& ownerClass() {

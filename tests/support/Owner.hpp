@@ -48,18 +48,33 @@ kf::zero::meta::Property const& nodeName();      // index 1, keys Entries
 kf::zero::meta::Property const& nodeChild();     // index 2
 kf::zero::meta::Property const& nodeChildren();  // index 3
 kf::zero::meta::Property const& nodeEntries();   // index 4
+kf::zero::meta::Property const& nodeFavorite();  // index 5, a plain reference
+kf::zero::meta::Property const& nodeRefs();      // index 6, opposite RefBy
+kf::zero::meta::Property const& nodeRefBy();     // index 7, opposite Refs
+kf::zero::meta::Property const& nodeSize();      // derived: the number of Children
 
+// A node holds nodes in every shape: as its Child, in Children and in
+// Entries (keyed by Name), refers to one as Favorite, and to others through
+// the opposite pair Refs and RefBy.
 class Node : public dashboard::model::HandleOf<Node, &nodeClass> {
 public:
     class Impl;
     static std::u16string keyOf(Impl* node);
+    static unsigned long sizeOf(Impl const& node);
     using Name = dashboard::model::Key<&nodeName, std::u16string>;
+    using Size = dashboard::model::Derived<&nodeSize, unsigned long, &Node::sizeOf>;
     using Child = dashboard::model::Contained<&nodeChild, Node>;
     using Children = dashboard::model::Sequence<&nodeChildren, Node>;
     using Entries = dashboard::model::Map<&nodeEntries, std::u16string, Node, &Node::keyOf>;
-    using Properties = dashboard::model::PropertyList<Name, Child, Children, Entries>;
+    using Favorite = dashboard::model::Reference<&nodeFavorite, Node>;
+    using Refs = dashboard::model::References<&nodeRefs, Node>;
+    using RefBy = dashboard::model::References<&nodeRefBy, Node>;
+    using Properties = dashboard::model::PropertyList<Name, Size, Child, Children, Entries, Favorite, Refs, RefBy>;
     using Builder = dashboard::model::BuilderOf<Node>;
     using HandleOf::HandleOf;
+
+    static auto& name() { return term<Name>(); }
+    static auto& favorite() { return term<Favorite>(); }
 };
 
 class Node::Impl : public dashboard::model::ElementImplOf<Node, kf::zero::ModelElement::Impl> {
@@ -69,6 +84,10 @@ public:
 
 inline std::u16string Node::keyOf(Impl* node) {
     return node->get<Name>();
+}
+
+inline unsigned long Node::sizeOf(Impl const& node) {
+    return node.get<Children>().size();
 }
 
 }  // namespace testmodel

@@ -6,6 +6,7 @@
 #include <kf0/Collections.hpp>
 #include <kf0/Errors.hpp>
 #include <kf0/Meta.hpp>
+#include <kf0/MetaRegistry.hpp>
 #include <kf0/Value.hpp>
 #include <kf0/Query.hpp>
 
@@ -118,6 +119,7 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
         quiet.run([&] { aboutToDestroy(); });
         quiet.run([&] { notifyDestroying(); });
         quiet.run([&] { doDestroy(flag, keepProxies); });
+        quiet.run([&] { disassociateIncoming(); });
         if (m_container) {
             if (leaveContainer) {
                 meta::Property const feature = containmentFeature();
@@ -151,6 +153,44 @@ void ModelElement::Impl::aboutToDestroy() {}
 void ModelElement::Impl::didCreate() {}
 
 void ModelElement::Impl::basicDisassociateAll() {}
+
+void ModelElement::Impl::disassociateIncoming() {}
+
+void ModelElement::Impl::convertReferencesToProxies(bool /*flag*/, boost::optional<ProxyId>& /*id*/) {}
+
+ModelElement ModelElement::Impl::convertToProxy(Model const& target, ProxyId const& id) const {
+    meta::BuilderFactory factory = meta::MetaRegistry::getInstance()->getBuilderFactory(getMetaClass());
+    if (!factory) {
+        detail::raise("kf0:messages", "InvalidValue");
+    }
+    ModelElement proxy = factory(target)->create();
+    proxy.getImpl()->makeProxy(id);
+    return proxy;
+}
+
+boost::optional<Value> ModelElement::Impl::invoke(meta::Operation const& operation, std::vector<Value> const& arguments) {
+    meta::AbstractMethodInvoker const* invoker = meta::MetaRegistry::getInstance()->getInvoker(operation);
+    if (!invoker) {
+        detail::raise("kf0:messages", "NoSuchOperation");
+    }
+    return invoker->invoke(ModelElement(this), arguments);
+}
+
+std::u16string ModelElement::Impl::identifier() const {
+    std::string const text = boost::uuids::to_string(getUuid());
+    return std::u16string(text.begin(), text.end());
+}
+
+void ModelElement::Impl::_convertToProxy(ModelElement::Impl* element, meta::Property const& property, ProxyId const& id) {
+    auto* collection =
+        dynamic_cast<ReferenceCollection*>(collectionOf(element->getPropertyValue(property, ReflectionPrivateTag::IN_MEMORY_ONLY)));
+    if (!collection) {
+        return;
+    }
+    ModelElement const proxy = convertToProxy(element->getModel(), id);
+    collection->basicRemove(ModelElement(this));
+    collection->basicAddWithProxy(proxy);
+}
 
 std::unique_ptr<ModelElement::Impl::Changes> ModelElement::Impl::createChanges() const {
     return std::make_unique<Changes>(getUuid(), getModel(), getMetaClass(), 0);
@@ -596,9 +636,13 @@ void Model::Impl::destroy() {
         element->m_container = nullptr;
         element->m_feature.reset();
     }
-    // References between elements would keep them alive in cycles.
+    // References between elements would keep them alive in cycles; those
+    // into other models become proxies there.
+    boost::optional<ProxyId> id;
     for (ModelElement::Impl* element : elements) {
         try {
+            id = boost::none;
+            element->convertReferencesToProxies(true, id);
             element->basicDisassociateAll();
         } catch (...) {
             // The model ends regardless.

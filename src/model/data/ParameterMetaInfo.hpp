@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/Generated.hpp"
 
 namespace metric::data {

@@ -4,6 +4,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/Generated.hpp"
 #include "model/data/MetricDynamicValue.hpp"
 

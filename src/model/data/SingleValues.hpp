@@ -13,7 +13,7 @@ namespace metric::data {
 namespace detail {
 
 template <class P>
-inline constexpr bool isScalar = P::shape == dashboard::model::Shape::Scalar;
+inline constexpr bool isScalar = P::kind == dashboard::model::Kind::Value;
 
 // The term set: the scalar members add one term for Value.
 template <class X, class P, bool = isScalar<P>>

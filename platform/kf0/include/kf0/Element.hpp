@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,7 @@ namespace kf::zero {
 
 namespace meta {
 class Class;
+class Operation;
 class Property;
 }  // namespace meta
 
@@ -176,6 +178,21 @@ public:
     // Drops every reference the element holds to other elements, without
     // bookkeeping; the model calls it on each element when it ends.
     virtual void basicDisassociateAll();
+    // Takes the element out of the far ends of its references; called while
+    // it is destroyed. The base holds no reference.
+    virtual void disassociateIncoming();
+    // Lets go of the element's references when its model ends: with `flag`,
+    // a far end in another model first gets a proxy of this element in its
+    // place, whose id is computed once into `id`. The base holds none.
+    virtual void convertReferencesToProxies(bool flag, boost::optional<ProxyId>& id);
+    // A proxy of this element, standing for it under the id, made in the
+    // target model by the class's registered builder.
+    virtual ModelElement convertToProxy(Model const& target, ProxyId const& id) const;
+    // Calls one of the class's operations through its registered invoker;
+    // an operation without one raises NoSuchOperation.
+    virtual boost::optional<Value> invoke(meta::Operation const& operation, std::vector<Value> const& arguments);
+    // The element's identity as text: its UUID.
+    virtual std::u16string identifier() const;
 
     // Change tracking: the snapshot of the element's properties, filled one
     // property at a time and restored as a whole.
@@ -239,6 +256,9 @@ public:
     // Makes this element the child's container; a child held elsewhere
     // first leaves its old container, as a change of that container.
     void _setContainedByThis(ModelElement::Impl* element, meta::Property const& property);
+    // In the element's collection for the property, a proxy of this element
+    // under the id takes this element's place.
+    void _convertToProxy(ModelElement::Impl* element, meta::Property const& property, ProxyId const& id);
     static void _basicSetUncontained(ModelElement::Impl* element);
 
     // Entries to a collection's raw operations.
