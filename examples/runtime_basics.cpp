@@ -42,7 +42,7 @@ int main() {
 
     Model const other = Model::create();
     metric::data::ParameterValue const copy = parameter->copy(other);
-    auto const* copied = static_cast<metric::data::DoubleValue::Impl*>(copy->getValue().getImpl());
+    auto const copied = dashboard::model::cast<metric::data::DoubleValue>(copy->getValue());
     std::cout << "copied parameter " << fl::i18n::ustring_to_utf8(copy->getID()) << " = " << copied->getValue()
               << " (kind " << static_cast<int>(copied->getType()) << "), " << other.getImpl()->size()
               << " elements in the other model\n";

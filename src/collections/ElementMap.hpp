@@ -18,11 +18,11 @@ enum class CollisionResolution : int { Fail = 0, KeepExisting = 1, ReplaceExisti
 
 namespace detail {
 
-// The standard primitive type that describes keys of type K. It is filled on
-// first use and, once found, kept for the life of the process.
+// The standard primitive type that describes keys of type K, shared by all
+// maps with such keys: a counted copy taken once it is found.
 template <class K>
-meta::PrimitiveType const& keyType() {
-    return typed::standardType<K>();
+meta::Type const& keyType() {
+    return typed::cachedStandardType<K>();
 }
 
 }  // namespace detail
@@ -190,12 +190,12 @@ public:
     std::vector<Value> getAllKeys() const {
         std::vector<Value> result;
         result.reserve(this->elements.size());
-        meta::PrimitiveType const& type = detail::keyType<K>();
+        meta::Type const& type = detail::keyType<K>();
         if (!type) {
             return result;
         }
         for (auto const& entry : this->elements) {
-            result.push_back(typed::singleValue(meta::Type(type), entry.first));
+            result.push_back(typed::singleValue(type, entry.first));
         }
         return result;
     }
@@ -238,7 +238,7 @@ public:
         if (property.getImpl() && property->getQualifiedBy().getImpl()) {
             return property->getQualifiedBy()->getType();
         }
-        return meta::Type(detail::keyType<K>());
+        return detail::keyType<K>();
     }
 
     std::vector<Value> genericKeys() const override { return map->getAllKeys(); }

@@ -24,11 +24,12 @@ AbstractOwnedCollection* createPrimitiveCollection(ModelElement const& owner, Pr
 namespace detail {
 
 // The type of the values of a primitive collection: a standard primitive
-// type (kept once found), or a registered type looked up on every call.
+// type (a counted copy kept once found), or a registered type looked up on
+// every call.
 template <class E>
 meta::Type elementType() {
     if constexpr (typed::StandardPrimitive<E>) {
-        return meta::Type(typed::standardType<E>());
+        return typed::cachedStandardType<E>();
     } else {
         return meta::MetaRegistry::getInstance()->getType(RegisteredTypeName<E>::value);
     }
@@ -292,3 +293,18 @@ public:
 };
 
 }  // namespace kf::zero
+
+// The primitive collections of the element types that the model uses are
+// compiled once, in the library.
+#define DASHBOARD_PRIMITIVE_INSTANCES(Extern, E)        \
+    Extern template class kf::zero::PrimitiveSequence<E>; \
+    Extern template class kf::zero::PrimitiveSet<E>
+#define DASHBOARD_ALL_PRIMITIVE_INSTANCES(Extern)                         \
+    DASHBOARD_PRIMITIVE_INSTANCES(Extern, std::u16string);               \
+    DASHBOARD_PRIMITIVE_INSTANCES(Extern, unsigned long);                \
+    DASHBOARD_PRIMITIVE_INSTANCES(Extern, double);                       \
+    DASHBOARD_PRIMITIVE_INSTANCES(Extern, boost::uuids::uuid);           \
+    DASHBOARD_PRIMITIVE_INSTANCES(Extern, metric::data::ResultStatus);   \
+    DASHBOARD_PRIMITIVE_INSTANCES(Extern, metric::data::Context);        \
+    DASHBOARD_PRIMITIVE_INSTANCES(Extern, metric::data::ValueType)
+DASHBOARD_ALL_PRIMITIVE_INSTANCES(extern);

@@ -21,6 +21,12 @@ struct InvokerBinding {
     std::unique_ptr<kf::zero::meta::AbstractMethodInvoker> (*make)(kf::zero::meta::Operation const& operation);
 };
 
+// The entry of model class T. Its definition (ClassBinding.hpp) is
+// instantiated in the class's own translation unit, so that each class's
+// collections and builder are compiled there.
+template <class T>
+ClassBinding classBinding();
+
 std::span<ClassBinding const> classBindings();
 std::span<InvokerBinding const> invokerBindings();
 

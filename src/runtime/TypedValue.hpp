@@ -127,6 +127,25 @@ meta::PrimitiveType const& standardType() {
     return slot;
 }
 
+// A counted copy of T's standard type, taken the first time the type is
+// found and kept for the life of the process; empty until then.
+template <StandardPrimitive T>
+meta::Type const& cachedStandardType() {
+    static std::atomic<bool> taken{false};
+    static std::mutex mutex;
+    static meta::Type copy;
+    if (!taken.load(std::memory_order_acquire)) {
+        std::lock_guard lock(mutex);
+        if (!copy) {
+            copy = meta::Type(standardType<T>());
+        }
+        if (copy) {
+            taken.store(true, std::memory_order_release);
+        }
+    }
+    return copy;
+}
+
 // The registered type of T, looked up by name.
 template <RegisteredType T>
 meta::Type::Impl const* registeredType() noexcept {

@@ -142,7 +142,7 @@ TEST(Creation, ChildBuilderIsTakenOnlyWhenItsClassConforms) {
     EXPECT_TRUE(builder.isGiven(2));
 
     ParameterValue const made = builder.create();
-    DoubleValue const value(static_cast<DoubleValue::Impl*>(made->getValue().getImpl()));
+    DoubleValue const value = dashboard::model::cast<DoubleValue>(made->getValue());
     EXPECT_EQ(value->getValue(), 2.5);
     EXPECT_EQ(value.getImpl()->basicContainer(), made.getImpl());
 }

@@ -124,12 +124,12 @@ TEST(Copies, ScalarsAndVectorsCopyIntoAnotherModel) {
     MetricDynamicValue const copied = numbers->copy(target);
     EXPECT_EQ(copied.getImpl()->getModel(), target);
     EXPECT_EQ(copied->getType(), ValueType::DoubleVector);
-    EXPECT_EQ(static_cast<DoubleVectorValue::Impl*>(copied.getImpl())->getValue().getValues(),
+    EXPECT_EQ(dashboard::model::cast<DoubleVectorValue>(copied)->getValue().getValues(),
               (std::vector<double>{1.5, 1.5, 2.0}));
     EXPECT_EQ(numbers->getValue().getValues(), (std::vector<double>{1.5, 1.5, 2.0}));
 
     MetricDynamicValue const text = empty->copy(target);
-    EXPECT_EQ(static_cast<StringValue::Impl*>(text.getImpl())->getValue(), u"");
+    EXPECT_EQ(dashboard::model::cast<StringValue>(text)->getValue(), u"");
     MetricDynamicValue const number = count->copy(target);
     EXPECT_EQ(static_cast<Uint64Value::Impl*>(number.getImpl())->getValue(), 42u);
     EXPECT_EQ(target.getImpl()->size(), 3u);
@@ -173,7 +173,7 @@ TEST(Parameters, CopyCarriesTheIdAndACopyOfTheValue) {
     ASSERT_TRUE(value);
     EXPECT_NE(value, original->getValue());
     EXPECT_EQ(value.getImpl()->getModel(), target);
-    EXPECT_EQ(static_cast<DoubleValue::Impl*>(value.getImpl())->getValue(), 0.5);
+    EXPECT_EQ(dashboard::model::cast<DoubleValue>(value)->getValue(), 0.5);
 
     ParameterValue const bare = ParameterValue::create(source);
     EXPECT_FALSE(bare->copy(target)->getValue());
@@ -195,7 +195,7 @@ TEST(Parameters, EmptyInstanceHoldsAnEmptyText) {
     MetricDynamicValue const value = made->getValue();
     ASSERT_TRUE(value);
     EXPECT_EQ(value->getType(), ValueType::String);
-    EXPECT_EQ(static_cast<StringValue::Impl*>(value.getImpl())->getValue(), u"");
+    EXPECT_EQ(dashboard::model::cast<StringValue>(value)->getValue(), u"");
     EXPECT_EQ(value.getImpl()->getModel(), model);
     EXPECT_TRUE(made.getImpl()->hasPropertyValue(package->metric_data_ParameterValue_Value, Tag::PUBLIC_ACCESS));
     EXPECT_TRUE(made.getImpl()->hasPropertyValue(package->metric_data_ParameterValue_ID, Tag::PUBLIC_ACCESS));

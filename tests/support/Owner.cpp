@@ -166,3 +166,9 @@ Property const& ownerDependencies() {
 }
 
 }  // namespace testmodel
+
+DASHBOARD_ELEMENT_INSTANCES(, testmodel::Node, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(, testmodel::Node);
+DASHBOARD_MAP_INSTANCES(, std::u16string, testmodel::Node);
+DASHBOARD_ELEMENT_INSTANCES(, testmodel::Owner, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(, testmodel::Owner);

@@ -11,6 +11,7 @@
 #include <kf0/Meta.hpp>
 
 #include "model/Generated.hpp"
+#include "model/pattern/Instances.hpp"
 #include "model/data/AlgorithmDependency.hpp"
 #include "model/data/ParameterMetaInfo.hpp"
 #include "model/data/ParameterValue.hpp"
@@ -91,3 +92,9 @@ inline unsigned long Node::sizeOf(Impl const& node) {
 }
 
 }  // namespace testmodel
+
+DASHBOARD_ELEMENT_INSTANCES(extern, testmodel::Node, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, testmodel::Node);
+DASHBOARD_MAP_INSTANCES(extern, std::u16string, testmodel::Node);
+DASHBOARD_ELEMENT_INSTANCES(extern, testmodel::Owner, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, testmodel::Owner);

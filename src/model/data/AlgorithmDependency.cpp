@@ -1,5 +1,7 @@
 #include "model/data/AlgorithmDependency.hpp"
 
+#include "meta/ClassBinding.hpp"
+
 namespace metric::data {
 
 AlgorithmDependency AlgorithmDependency::Impl::copy(kf::zero::Model const& targetModel) const {
@@ -7,3 +9,7 @@ AlgorithmDependency AlgorithmDependency::Impl::copy(kf::zero::Model const& targe
 }
 
 }  // namespace metric::data
+
+template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::AlgorithmDependency>();
+DASHBOARD_ELEMENT_INSTANCES(, metric::data::AlgorithmDependency, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(, metric::data::AlgorithmDependency);

@@ -4,6 +4,7 @@
 
 #include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/Generated.hpp"
+#include "model/pattern/Instances.hpp"
 
 namespace metric::data {
 
@@ -39,3 +40,6 @@ public:
 };
 
 }  // namespace metric::data
+
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::AlgorithmDependency, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::AlgorithmDependency);

@@ -1,5 +1,7 @@
 #include "model/data/MetricDynamicValue.hpp"
 
+#include "meta/ClassBinding.hpp"
+
 #include <utility>
 
 namespace metric::data {
@@ -25,3 +27,6 @@ ValueType MetricDynamicValue::kindOf(Impl const& value) {
 }
 
 }  // namespace metric::data
+
+template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::MetricDynamicValue>();
+DASHBOARD_ELEMENT_INSTANCES(, metric::data::MetricDynamicValue, kf::zero::ModelElement::Impl);

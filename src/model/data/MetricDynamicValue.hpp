@@ -2,6 +2,7 @@
 
 #include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/Generated.hpp"
+#include "model/pattern/Instances.hpp"
 #include "model/data/ValueType.hpp"
 
 namespace metric::data {
@@ -34,3 +35,5 @@ public:
 };
 
 }  // namespace metric::data
+
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::MetricDynamicValue, kf::zero::ModelElement::Impl);

@@ -1,5 +1,7 @@
 #include "model/data/ParameterMetaInfo.hpp"
 
+#include "meta/ClassBinding.hpp"
+
 namespace metric::data {
 
 ParameterMetaInfo ParameterMetaInfo::Impl::copy(kf::zero::Model const& targetModel) const {
@@ -7,3 +9,8 @@ ParameterMetaInfo ParameterMetaInfo::Impl::copy(kf::zero::Model const& targetMod
 }
 
 }  // namespace metric::data
+
+template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::ParameterMetaInfo>();
+DASHBOARD_ELEMENT_INSTANCES(, metric::data::ParameterMetaInfo, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(, metric::data::ParameterMetaInfo);
+DASHBOARD_MAP_INSTANCES(, std::u16string, metric::data::ParameterMetaInfo);

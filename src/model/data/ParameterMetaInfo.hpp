@@ -4,6 +4,7 @@
 
 #include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/Generated.hpp"
+#include "model/pattern/Instances.hpp"
 
 namespace metric::data {
 
@@ -45,3 +46,7 @@ public:
 };
 
 }  // namespace metric::data
+
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::ParameterMetaInfo, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::ParameterMetaInfo);
+DASHBOARD_MAP_INSTANCES(extern, std::u16string, metric::data::ParameterMetaInfo);

@@ -1,5 +1,7 @@
 #include "model/data/ParameterValue.hpp"
 
+#include "meta/ClassBinding.hpp"
+
 #include "model/data/SingleValues.hpp"
 
 namespace metric::data {
@@ -19,3 +21,8 @@ ParameterValue ParameterValue::createEmptyInstance(kf::zero::Model const& target
 }
 
 }  // namespace metric::data
+
+template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::ParameterValue>();
+DASHBOARD_ELEMENT_INSTANCES(, metric::data::ParameterValue, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(, metric::data::ParameterValue);
+DASHBOARD_MAP_INSTANCES(, std::u16string, metric::data::ParameterValue);

@@ -6,6 +6,7 @@
 
 #include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/Generated.hpp"
+#include "model/pattern/Instances.hpp"
 #include "model/data/MetricDynamicValue.hpp"
 
 namespace metric::data {
@@ -55,3 +56,7 @@ public:
 };
 
 }  // namespace metric::data
+
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::ParameterValue, kf::zero::ModelElement::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::ParameterValue);
+DASHBOARD_MAP_INSTANCES(extern, std::u16string, metric::data::ParameterValue);

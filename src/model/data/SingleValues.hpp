@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/Generated.hpp"
+#include "model/pattern/Instances.hpp"
 #include "model/data/MetricDynamicValue.hpp"
 
 namespace metric::data {
@@ -135,3 +136,19 @@ public:
 };
 
 }  // namespace metric::data
+
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::DoubleValue, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::DoubleValue);
+extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleValue>>;
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::DoubleVectorValue, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::DoubleVectorValue);
+extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleVectorValue>>;
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::StringValue, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::StringValue);
+extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::StringValue>>;
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::Uint64Value, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::Uint64Value);
+extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::Uint64Value>>;
+DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::Uint64VectorValue, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(extern, metric::data::Uint64VectorValue);
+extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::Uint64VectorValue>>;

@@ -1,0 +1,3 @@
+#include "collections/PrimitiveCollections.hpp"
+
+DASHBOARD_ALL_PRIMITIVE_INSTANCES();

@@ -1,0 +1,8 @@
+// The instances of the pattern for DoubleValue and its registry entry.
+#include "meta/ClassBinding.hpp"
+#include "model/data/SingleValues.hpp"
+
+template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::DoubleValue>();
+DASHBOARD_ELEMENT_INSTANCES(, metric::data::DoubleValue, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(, metric::data::DoubleValue);
+template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleValue>>;

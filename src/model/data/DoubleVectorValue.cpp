@@ -1,0 +1,8 @@
+// The instances of the pattern for DoubleVectorValue and its registry entry.
+#include "meta/ClassBinding.hpp"
+#include "model/data/SingleValues.hpp"
+
+template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::DoubleVectorValue>();
+DASHBOARD_ELEMENT_INSTANCES(, metric::data::DoubleVectorValue, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(, metric::data::DoubleVectorValue);
+template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleVectorValue>>;

@@ -1,0 +1,8 @@
+// The instances of the pattern for Uint64VectorValue and its registry entry.
+#include "meta/ClassBinding.hpp"
+#include "model/data/SingleValues.hpp"
+
+template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::Uint64VectorValue>();
+DASHBOARD_ELEMENT_INSTANCES(, metric::data::Uint64VectorValue, metric::data::MetricDynamicValue::Impl);
+DASHBOARD_BUILDER_INSTANCES(, metric::data::Uint64VectorValue);
+template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::Uint64VectorValue>>;
