@@ -5,7 +5,9 @@
 // meta-class's properties, in field order, each of the right kind, type and
 // key role.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -86,13 +88,14 @@ constexpr bool isClass(int number) {
     return false;
 }
 
-constexpr PropertyRow const* propertyRow(int number) {
-    for (PropertyRow const& p : properties) {
-        if (p.number == number) {
-            return &p;
+// The position of a property's row, or -1.
+constexpr int rowOf(int number) {
+    for (std::size_t i = 0; i < std::size(properties); ++i) {
+        if (properties[i].number == number) {
+            return static_cast<int>(i);
         }
     }
-    return nullptr;
+    return -1;
 }
 
 // Whether some map is keyed by the property.
@@ -191,14 +194,15 @@ constexpr dashboard::model::Kind kindOf(PropertyRow const& p) {
 // One descriptor against its row.
 template <int Class, class P>
 struct DescriptorAgrees {
-    static constexpr PropertyRow const* p = propertyRow(numberOf<P::member>);
-    static_assert(p != nullptr, "a descriptor names a member that is no property of the schema");
-    static_assert(p->owner == Class, "a descriptor names a property of another class");
-    static_assert(P::kind == kindOf(*p),
+    static constexpr int at = rowOf(numberOf<P::member>);
+    static_assert(at >= 0, "a descriptor names a member that is no property of the schema");
+    static constexpr PropertyRow p = properties[at < 0 ? 0 : at];
+    static_assert(p.owner == Class, "a descriptor names a property of another class");
+    static_assert(P::kind == kindOf(p),
                   "a descriptor's kind disagrees with the schema (value, key, containment, reference, map, "
                   "sequence, primitives or derived)");
-    static_assert(descriptorType<P>() == p->type, "a descriptor's C++ type disagrees with the property's type");
-    static_assert(P::stored == (p->index != 0), "a stored descriptor needs an index, a derived one has none");
+    static_assert(descriptorType<P>() == p.type, "a descriptor's C++ type disagrees with the property's type");
+    static_assert(P::stored == (p.index != 0), "a stored descriptor needs an index, a derived one has none");
     static constexpr bool value = true;
 };
 
@@ -220,7 +224,7 @@ constexpr bool inFieldOrder() {
         lastGroup = group;
         lastIndex = index;
     };
-    (step(Ps::stored, Ps::elementValued, propertyRow(numberOf<Ps::member>)->index), ...);
+    (step(Ps::stored, Ps::elementValued, properties[rowOf(numberOf<Ps::member>)].index), ...);
     return ordered;
 }
 

@@ -159,7 +159,11 @@ void checkElement(Model::Impl& model, ModelElement::Impl& element, std::vector<s
         for (ModelElement const& child : held) {
             ModelElement::Impl* impl = child.getImpl();
             if (!impl->isAlive()) {
-                fault("holds the dead " + uuidText(impl) + " in " + name(property));
+                // A plain reference keeps a dead element: its getter answers
+                // it as dead, or drops it once its model is another.
+                if (property->getIsComposite() || property->getOpposite().getImpl()) {
+                    fault("holds the dead " + uuidText(impl) + " in " + name(property));
+                }
                 continue;
             }
             if (impl->getModelImpl() != &model) {

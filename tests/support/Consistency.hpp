@@ -1,7 +1,7 @@
 #pragma once
 
 // Checks a model the way its harshest user would after every change: no dead
-// element held by a live one, each child held by the container it names,
+// element held by a live one through a containment or an opposite, each child held by the container it names,
 // map keys equal to their elements' keys, opposite ends in step, and the
 // UUID index equal to the live elements. Everything is read reflectively,
 // through the meta-model, so it applies to every class.

@@ -2,6 +2,8 @@
 
 #include <kf0/MetaRegistry.hpp>
 
+#include "collections/Factories.hpp"
+
 #include "TestModel.hpp"
 
 namespace testmodel {
@@ -111,6 +113,7 @@ NodeMeta buildNode() {
     m.size->setIsDerived(true);
     m.size->setIsReadOnly(true);
     m.size->setIsTransient(true);
+    MetaRegistry::getInstance()->registerTypeNames(m.node, "testmodel::Node", "testmodel.Node", "");
     return m;
 }
 
@@ -124,7 +127,28 @@ NodeMeta const& nodeMeta() {
 Class const& nodeClass() {
     return nodeMeta().node;
 }
-Property const& nodeName() {
+
+namespace {
+
+template <class X>
+void registerClass() {
+    MetaRegistry::getInstance()->registerType(
+        X::metaClass(), &kf::zero::meta::createCollection<X>,
+        [](kf::zero::Model const& model) -> std::unique_ptr<kf::zero::ModelElement::Builder> {
+            return std::make_unique<typename X::Builder>(model);
+        });
+}
+
+}  // namespace
+
+void registerTestClasses() {
+    static bool const registered = [] {
+        registerClass<Node>();
+        registerClass<Owner>();
+        return true;
+    }();
+    static_cast<void>(registered);
+}Property const& nodeName() {
     return nodeMeta().name;
 }
 Property const& nodeChild() {

@@ -53,6 +53,8 @@ kf::zero::meta::Property const& nodeFavorite();  // index 5, a plain reference
 kf::zero::meta::Property const& nodeRefs();      // index 6, opposite RefBy
 kf::zero::meta::Property const& nodeRefBy();     // index 7, opposite Refs
 kf::zero::meta::Property const& nodeSize();      // derived: the number of Children
+// Registers the collection and builder factories of Node and Owner, once.
+void registerTestClasses();
 
 // A node holds nodes in every shape: as its Child, in Children and in
 // Entries (keyed by Name), refers to one as Favorite, and to others through
