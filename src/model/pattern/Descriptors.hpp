@@ -234,14 +234,14 @@ struct Scalar : ValueKind<Scalar<Member, T, Default...>, Member, T> {
 // moves the element to the new key in the map that contains it.
 template <auto Member, class T>
 struct Key : ValueKind<Key<Member, T>, Member, T> {
-    using Kind_ = ValueKind<Key<Member, T>, Member, T>;
+    using Common = ValueKind<Key<Member, T>, Member, T>;
     static constexpr Kind kind = Kind::Key;
     static T defaultValue() { return T(); }
 
     template <class E>
     static void set(E& e, T const& value) {
         checkSettable(e);
-        if (Kind_::get(e) == value) {
+        if (Common::get(e) == value) {
             return;
         }
         kf::zero::meta::Property feature;
@@ -425,7 +425,7 @@ struct SingleElementKind : DescriptorBase<Member> {
 // A single contained child of class C.
 template <auto Member, class C>
 struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
-    using Kind_ = SingleElementKind<Contained<Member, C>, Member, C>;
+    using Common = SingleElementKind<Contained<Member, C>, Member, C>;
     static constexpr Kind kind = Kind::Contained;
     using Given = std::unique_ptr<Builder>;
     static constexpr bool singleInBuilder = true;
@@ -435,7 +435,7 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
     template <class E>
     static void set(E& e, C const& child) {
         checkSettable(e);
-        if (child == Kind_::get(e)) {
+        if (child == Common::get(e)) {
             return;
         }
         e.checkCompatibleModel(child, Contained::property());
@@ -444,7 +444,7 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
         if (C const& old = e.template field<Contained>(); old) {
             ModelElement::Impl::_basicSetUncontained(old.getImpl());
         }
-        Kind_::basicSet(e, child);
+        Common::basicSet(e, child);
         if (child) {
             e._setContainedByThis(child.getImpl(), Contained::property());
         }
@@ -464,7 +464,7 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
         if (C const child = e.template field<Contained>(); child) {
             e.notifyModifying(Contained::index());
             child.getImpl()->destroyRecursively(flag, false, keepProxies);
-            Kind_::basicSet(e, C());
+            Common::basicSet(e, C());
         }
     }
 
@@ -495,7 +495,7 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
 // destroyed with its owner and keeps its own container.
 template <auto Member, class C>
 struct Reference : SingleElementKind<Reference<Member, C>, Member, C> {
-    using Kind_ = SingleElementKind<Reference<Member, C>, Member, C>;
+    using Common = SingleElementKind<Reference<Member, C>, Member, C>;
     static constexpr Kind kind = Kind::Reference;
     using Given = C;
     static constexpr bool singleInBuilder = true;
@@ -503,13 +503,13 @@ struct Reference : SingleElementKind<Reference<Member, C>, Member, C> {
     template <class E>
     static void set(E& e, C const& element) {
         checkSettable(e);
-        if (element == Kind_::get(e)) {
+        if (element == Common::get(e)) {
             return;
         }
         e.checkCompatibleModel(element, Reference::property());
         kf::zero::Transaction transaction = openTransaction(e);
         e.notifyModifying(Reference::index());
-        Kind_::basicSet(e, element);
+        Common::basicSet(e, element);
         transaction.commit(boost::none);
     }
 
@@ -539,7 +539,7 @@ struct Reference : SingleElementKind<Reference<Member, C>, Member, C> {
     }
     template <class E>
     static void convertReferencesToProxies(E& e, bool, boost::optional<kf::zero::ProxyId>&) {
-        Kind_::basicSet(e, C());
+        Common::basicSet(e, C());
     }
 
     // Given to a builder, the element is referred to once the owner exists.
@@ -678,7 +678,7 @@ protected:
 // the owner's creation, and die with the owner.
 template <class Self, auto Member, class C, class CollectionType>
 struct ContainmentCollectionKind : ElementCollectionKind<Self, Member, C, CollectionType> {
-    using Kind_ = ElementCollectionKind<Self, Member, C, CollectionType>;
+    using Common = ElementCollectionKind<Self, Member, C, CollectionType>;
     using Given = std::vector<std::unique_ptr<Builder>>;
 
     template <class E>
@@ -689,7 +689,7 @@ struct ContainmentCollectionKind : ElementCollectionKind<Self, Member, C, Collec
     }
     template <class E>
     static void destroy(E& e, bool flag, bool keepProxies) {
-        Kind_::destroyContents(e, flag, keepProxies);
+        Common::destroyContents(e, flag, keepProxies);
     }
     template <class E, class Values>
     static void cascade(E& e, Values const& values) {
@@ -733,7 +733,7 @@ struct Sequence : ContainmentCollectionKind<Sequence<Member, C>, Member, C, kf::
 // first, unless resolutions are under way.
 template <auto Member, class K, class C, auto KeyOf>
 struct Map : ContainmentCollectionKind<Map<Member, K, C, KeyOf>, Member, C, kf::zero::ElementMap<K, C>> {
-    using Kind_ = ContainmentCollectionKind<Map<Member, K, C, KeyOf>, Member, C, kf::zero::ElementMap<K, C>>;
+    using Common = ContainmentCollectionKind<Map<Member, K, C, KeyOf>, Member, C, kf::zero::ElementMap<K, C>>;
     static constexpr Kind kind = Kind::Map;
     using KeyType = K;
     using Collection = kf::zero::ElementMap<K, C>;
@@ -747,7 +747,7 @@ struct Map : ContainmentCollectionKind<Map<Member, K, C, KeyOf>, Member, C, kf::
 
     template <class E>
     static Collection& get(E const& e) {
-        Collection& map = Kind_::get(e);
+        Collection& map = Common::get(e);
         kf::zero::Model::Impl* model = e.getModelImpl();
         if (model && model->getProxyResolutionCount() < 1) {
             map.resolveAll();
@@ -762,7 +762,7 @@ struct Map : ContainmentCollectionKind<Map<Member, K, C, KeyOf>, Member, C, kf::
 // destroying either end takes it out of the other's sequence.
 template <auto Member, class C>
 struct References : ElementCollectionKind<References<Member, C>, Member, C, kf::zero::ElementSequence<C>> {
-    using Kind_ = ElementCollectionKind<References<Member, C>, Member, C, kf::zero::ElementSequence<C>>;
+    using Common = ElementCollectionKind<References<Member, C>, Member, C, kf::zero::ElementSequence<C>>;
     static constexpr Kind kind = Kind::References;
     using Collection = kf::zero::ElementSequence<C>;
     using Given = std::vector<C>;
