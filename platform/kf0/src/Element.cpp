@@ -41,6 +41,9 @@ ModelElement::Impl::Impl(Builder const& builder, boost::uuids::uuid const& uuid)
 ModelElement::Impl::~Impl() {
     if (m_model) {
         m_model->forget(this);
+        if (m_proxy) {
+            m_model->m_proxyIds.erase(this);
+        }
         m_model->dropLink();
     }
 }
@@ -374,15 +377,15 @@ bool ModelElement::Impl::inverseContainsProxyTo(ModelElement const& /*owner*/,
 }
 
 boost::optional<ProxyId> ModelElement::Impl::getProxyId() const {
-    if (!m_proxyId) {
+    if (!m_proxy) {
         return boost::none;
     }
-    return *m_proxyId;
+    return m_model->m_proxyIds.at(this);
 }
 
 ProxyId ModelElement::Impl::getPersistentProxyId(bool local) const {
-    if (m_proxyId) {
-        return *m_proxyId;
+    if (m_proxy) {
+        return m_model->m_proxyIds.at(this);
     }
     auto text = [](boost::uuids::uuid const& id) {
         std::string const s = boost::uuids::to_string(id);
@@ -397,7 +400,8 @@ ProxyId ModelElement::Impl::getPersistentProxyId(bool local) const {
 }
 
 void ModelElement::Impl::makeProxy(ProxyId id) {
-    m_proxyId = std::make_unique<ProxyId>(std::move(id));
+    m_model->m_proxyIds.insert_or_assign(this, std::move(id));
+    m_proxy = true;
 }
 
 ModelElement ModelElement::Impl::container() const {
@@ -597,8 +601,7 @@ void Model::Impl::dropLink() noexcept {
 }
 
 ModelElement Model::Impl::findElement(boost::uuids::uuid const& id, int /*findBehaviour*/) const {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? ModelElement() : ModelElement(it->second);
+    return ModelElement(static_cast<ModelElement::Impl*>(m_index.find(id)));
 }
 
 std::vector<ModelElement> Model::Impl::getElements() const {
@@ -730,10 +733,10 @@ ModelElement Model::Impl::resolveProxy(ModelElement const& /*owner*/, ModelEleme
 
 ModelElement Model::Impl::peekResolveProxy(ModelElement const& proxy) const {
     ModelElement::Impl* impl = proxy.getImpl();
-    if (!impl || !impl->m_proxyId) {
+    if (!impl || !impl->m_proxy) {
         return proxy;
     }
-    auto it = m_proxyTable.find(*impl->m_proxyId);
+    auto it = m_proxyTable.find(impl->m_model->m_proxyIds.at(impl));
     return it == m_proxyTable.end() ? proxy : it->second;
 }
 
@@ -870,7 +873,7 @@ void Model::Impl::abandon(Level& level) noexcept {
         if (isNewIn(level, element) || element->m_alive) {
             continue;
         }
-        m_index.emplace(element->getUuid(), element);
+        m_index.insert(element);
         m_order[element->m_orderSlot] = element;
         --m_orderHoles;
         element->addRef();
@@ -962,13 +965,13 @@ void Model::Impl::add(ModelElement::Impl* element) {
     if (m_freezer.isFrozen()) {
         detail::raise("kf0:messages", "ModelIsFrozen");
     }
-    if (!m_index.emplace(element->getUuid(), element).second) {
+    if (!m_index.insert(element)) {
         detail::raise("kf0:messages", "DuplicateElementId");
     }
     try {
         m_order.push_back(element);
     } catch (...) {
-        m_index.erase(element->getUuid());
+        m_index.erase(element);
         throw;
     }
     element->m_orderSlot = static_cast<std::uint32_t>(m_order.size() - 1);
@@ -978,10 +981,7 @@ void Model::Impl::add(ModelElement::Impl* element) {
 }
 
 void Model::Impl::remove(ModelElement::Impl* element) noexcept {
-    auto it = m_index.find(element->getUuid());
-    if (it != m_index.end() && it->second == element) {
-        m_index.erase(it);
-    }
+    m_index.erase(element);
     if (element->m_orderSlot < m_order.size() && m_order[element->m_orderSlot] == element) {
         m_order[element->m_orderSlot] = nullptr;
         ++m_orderHoles;
@@ -1013,10 +1013,7 @@ void Model::Impl::forget(ModelElement::Impl* element) noexcept {
     if (!element->m_alive || !m_alive) {
         return;
     }
-    auto it = m_index.find(element->getUuid());
-    if (it != m_index.end() && it->second == element) {
-        m_index.erase(it);
-    }
+    m_index.erase(element);
     if (element->m_orderSlot < m_order.size() && m_order[element->m_orderSlot] == element) {
         m_order[element->m_orderSlot] = nullptr;
         ++m_orderHoles;

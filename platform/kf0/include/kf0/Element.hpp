@@ -15,6 +15,7 @@
 #include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
+#include <kf0/ElementIndex.hpp>
 #include <kf0/Hash.hpp>
 #include <kf0/Journal.hpp>
 #include <kf0/ProxyId.hpp>
@@ -229,7 +230,7 @@ public:
     virtual bool inverseContainsProxyTo(ModelElement const& owner, meta::Property const& property) const;
 
     // Proxies: an element that stands for one that is not loaded.
-    bool isProxy() const noexcept { return m_proxyId != nullptr; }
+    bool isProxy() const noexcept { return m_proxy; }
     boost::optional<ProxyId> getProxyId() const;
     void makeProxy(ProxyId id);
     // The id under which a proxy to this element is known: a proxy's own id;
@@ -286,11 +287,12 @@ protected:
 
 private:
     friend class Model::Impl;
-    Model::Impl* m_model = nullptr;
+    // The first two fill the base's tail: an element costs 64 bytes here.
+    bool m_proxy = false;  // its id is kept by the model
     std::uint32_t m_orderSlot = 0;
+    Model::Impl* m_model = nullptr;
     ModelElement::Impl* m_container = nullptr;
     ModelElement m_feature;  // a meta::Property; empty when uncontained
-    std::unique_ptr<ProxyId> m_proxyId;
 };
 
 // What changed of one element in a transaction: which properties (bit i for
@@ -502,7 +504,7 @@ private:
     void keepFailure() const noexcept;
 
     std::atomic<long> m_links{1};  // the handles together, and each element
-    std::unordered_map<boost::uuids::uuid, ModelElement::Impl*, services::hashers::KF0Hasher<boost::uuids::uuid>> m_index;
+    ElementIndex m_index;
     std::vector<ModelElement::Impl*> m_order;  // creation order, null where an element left
     std::size_t m_orderHoles = 0;
     std::unique_ptr<DataSource> m_dataSource;
@@ -510,6 +512,7 @@ private:
     std::size_t m_listenerCount = 0;
     mutable int m_notifying = 0;
     std::map<ProxyId, ModelElement> m_proxyTable;
+    std::unordered_map<ModelElement::Impl const*, ProxyId> m_proxyIds;  // of this model's proxies
     std::int32_t m_resolving = 0;
     Freezer m_freezer;
 
