@@ -4,6 +4,8 @@
 // per iteration of each, and prints the ratios asked for against a baseline
 // measured in the same run.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
 #include <set>
@@ -53,12 +55,21 @@ struct Ratio {
     std::string label;
     std::string measured;
     std::string baseline;
-    double limit;
+    double limit;  // 0: printed, not judged
     double measuredScale = 1.0;  // divides the measured time (per-element costs)
     double baselineScale = 1.0;
 };
 
-inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios) {
+// The cost per element of one benchmark family over its element counts
+// (the argument), printed to show that it stays flat; not judged.
+struct Scaling {
+    std::string label;
+    std::string family;
+    std::vector<long> counts;
+};
+
+inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
+                        std::vector<Scaling> const& scalings = {}) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -67,12 +78,36 @@ inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios)
         double const baseline = reporter.ns(r.baseline) / r.baselineScale;
         if (measured > 0 && baseline > 0) {
             double const ratio = measured / baseline;
-            std::printf("%s: %.3f ns against %.3f ns, ratio %.2f (limit %.2f)%s\n", r.label.c_str(), measured, baseline,
-                        ratio, r.limit, ratio <= r.limit ? "" : "  ABOVE LIMIT");
+            if (r.limit > 0) {
+                std::printf("%s: %.3f ns against %.3f ns, ratio %.2f (limit %.2f)%s\n", r.label.c_str(), measured,
+                            baseline, ratio, r.limit, ratio <= r.limit ? "" : "  ABOVE LIMIT");
+            } else {
+                std::printf("%s: %.3f ns against %.3f ns, ratio %.2f\n", r.label.c_str(), measured, baseline, ratio);
+            }
+        }
+    }
+    for (Scaling const& s : scalings) {
+        std::string line;
+        for (long n : s.counts) {
+            double const ns = reporter.ns(s.family + "/" + std::to_string(n));
+            if (ns > 0) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%s%ld: %.1f ns", line.empty() ? "" : ", ", n, ns / double(n));
+                line += text;
+            }
+        }
+        if (!line.empty()) {
+            std::printf("scaling of %s, per element: %s\n", s.label.c_str(), line.c_str());
         }
     }
     benchmark::Shutdown();
     return 0;
+}
+
+// Heap bytes in use, mapped blocks included.
+inline std::size_t heapInUse() {
+    struct mallinfo2 const info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 }  // namespace bench

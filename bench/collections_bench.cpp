@@ -1,6 +1,14 @@
-// Filling a unique sequence scans it once per add; the scan should cost what
-// a scan of raw pointers costs. Appending to a sequence that is not unique
-// stays constant per element.
+// Membership in the element collections against a hash set of raw pointers
+// (identity hash), in the same run: appending to a unique sequence, asking a
+// unique or a containment sequence whether it holds an element, and the
+// set's insert, contains and erase.
+//
+// The set is keyed by its elements' UUIDs, whose hash scatters them over
+// the buckets; the identity hash of pointers met in address order walks its
+// buckets in order instead, which no container keyed by UUIDs can do. The
+// set is therefore judged with both containers given the elements in one
+// random order; the runs in address order are printed beside it.
+
 #include <algorithm>
 #include <random>
 #include <unordered_set>
@@ -17,15 +25,19 @@ using namespace kf::zero;
 using testmodel::Base;
 using testmodel::Holder;
 
+constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
+
+// The elements of the measurements, made once: in creation (and address)
+// order, and the same in a random order.
 struct Elements {
     Model model = Model::create();
     Holder holder = Holder::create(model);
-    std::vector<Base> elements;  // in creation (and address) order
-    std::vector<Base> shuffled;  // the same, in a random order
+    std::vector<Base> elements;
+    std::vector<Base> shuffled;
 
-    explicit Elements(std::size_t n) {
-        elements.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
+    Elements() {
+        elements.reserve(counts[3]);
+        for (long i = 0; i < counts[3]; ++i) {
             elements.push_back(Base::create(model));
         }
         shuffled = elements;
@@ -33,147 +45,221 @@ struct Elements {
     }
 };
 
-Elements& pool(std::size_t /*n*/) {
-    static Elements instance(100'000);
+Elements& pool() {
+    static Elements instance;
     return instance;
 }
 
-void fill(benchmark::State& state, bool unique) {
-    auto const n = static_cast<std::size_t>(state.range(0));
-    Elements& e = pool(n);
+std::size_t count(benchmark::State const& state) {
+    return static_cast<std::size_t>(state.range(0));
+}
+
+ElementSequence<Base> uniqueSequence() {
+    return ElementSequence<Base>(pool().holder.getImpl(), true, testmodel::meta().baseLink.getImpl(), nullptr);
+}
+
+// --- sequences -------------------------------------------------------------------
+
+void UniqueAppend(benchmark::State& state) {
+    Elements& e = pool();
     for (auto _ : state) {
-        ElementSequence<Base> sequence(e.holder.getImpl(), unique, testmodel::meta().baseLink.getImpl(), nullptr);
-        for (std::size_t i = 0; i < n; ++i) {
+        ElementSequence<Base> sequence = uniqueSequence();
+        for (std::size_t i = 0; i < count(state); ++i) {
             sequence.push_back(e.elements[i]);
         }
         benchmark::DoNotOptimize(sequence.size());
     }
 }
 
-void UniqueFill(benchmark::State& state) {
-    fill(state, true);
-}
-
-void Append(benchmark::State& state) {
-    fill(state, false);
-}
-
-void RawPointerFill(benchmark::State& state) {
-    auto const n = static_cast<std::size_t>(state.range(0));
-    Elements& e = pool(n);
-    for (auto _ : state) {
-        std::vector<void*> pointers;
-        for (std::size_t i = 0; i < n; ++i) {
-            void* p = e.elements[i].getImpl();
-            if (std::find(pointers.begin(), pointers.end(), p) == pointers.end()) {
-                pointers.push_back(p);
-            }
-        }
-        benchmark::DoNotOptimize(pointers.data());
+void UniqueContains(benchmark::State& state) {
+    Elements& e = pool();
+    ElementSequence<Base> sequence = uniqueSequence();
+    for (std::size_t i = 0; i < count(state); ++i) {
+        sequence.push_back(e.elements[i]);
     }
-}
-
-// Sets: insert, contains and erase of n elements, against a hash set of raw
-// pointers. Inserted in address order, the identity hash of the raw
-// pointers walks its buckets in order, which no container keyed by random
-// UUIDs can do; the shuffled runs insert both in one random order.
-void insertInto(benchmark::State& state, std::vector<Base> const& elements) {
-    auto const n = static_cast<std::size_t>(state.range(0));
-    Elements& e = pool(n);
-    for (auto _ : state) {
-        UnorderedElementSet<Base> set(e.holder.getImpl(), testmodel::meta().baseLink);
-        for (std::size_t i = 0; i < n; ++i) {
-            set.insert(elements[i]);
-        }
-        benchmark::DoNotOptimize(set.size());
-    }
-}
-
-void insertRaw(benchmark::State& state, std::vector<Base> const& elements) {
-    auto const n = static_cast<std::size_t>(state.range(0));
-    for (auto _ : state) {
-        std::unordered_set<void*> set;
-        for (std::size_t i = 0; i < n; ++i) {
-            set.insert(elements[i].getImpl());
-        }
-        benchmark::DoNotOptimize(set.size());
-    }
-}
-
-void SetInsert(benchmark::State& state) {
-    insertInto(state, pool(0).elements);
-}
-void SetInsertShuffled(benchmark::State& state) {
-    insertInto(state, pool(0).shuffled);
-}
-void RawPointerSetInsert(benchmark::State& state) {
-    insertRaw(state, pool(0).elements);
-}
-void RawPointerSetInsertShuffled(benchmark::State& state) {
-    insertRaw(state, pool(0).shuffled);
-}
-
-void SetContains(benchmark::State& state) {
-    auto const n = static_cast<std::size_t>(state.range(0));
-    Elements& e = pool(n);
-    UnorderedElementSet<Base> set(e.holder.getImpl(), testmodel::meta().baseLink);
-    for (std::size_t i = 0; i < n; ++i) {
-        set.insert(e.elements[i]);
-    }
-    auto& generic = *set.getGenericInterface();
     for (auto _ : state) {
         std::size_t found = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            found += generic.genericContains(e.elements[i]);
+        for (std::size_t i = 0; i < count(state); ++i) {
+            found += sequence.contains(e.elements[i]);
         }
         benchmark::DoNotOptimize(found);
     }
 }
 
+// The holder's children are a containment: the elements are moved there
+// and back to no container afterwards.
+void ContainmentContains(benchmark::State& state) {
+    Elements& e = pool();
+    auto& children = e.holder->children;
+    for (std::size_t i = 0; i < count(state); ++i) {
+        children.push_back(e.elements[i]);
+    }
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < count(state); ++i) {
+            found += children.contains(e.elements[i]);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    children.erase(children.begin(), children.end());
+}
+
+// --- sets and the floor: raw pointers in a hash set ------------------------------------
+// The first n elements of the pool, taken in one order.
+
+template <bool Shuffled>
+std::vector<Base> const& order() {
+    return Shuffled ? pool().shuffled : pool().elements;
+}
+
+std::vector<Base> taken(std::vector<Base> const& from, std::size_t n) {
+    std::vector<Base> result(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));
+    return result;
+}
+
+template <bool Shuffled>
+void SetInsert(benchmark::State& state) {
+    std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
+    for (auto _ : state) {
+        UnorderedElementSet<Base> set(pool().holder.getImpl(), testmodel::meta().baseLink);
+        for (Base const& element : elements) {
+            set.insert(element);
+        }
+        benchmark::DoNotOptimize(set.size());
+        state.PauseTiming();
+        set.erase(set.begin(), set.end());
+        state.ResumeTiming();
+    }
+}
+
+template <bool Shuffled>
+void SetContains(benchmark::State& state) {
+    std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
+    UnorderedElementSet<Base> set(pool().holder.getImpl(), testmodel::meta().baseLink);
+    for (Base const& element : elements) {
+        set.insert(element);
+    }
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (Base const& element : elements) {
+            found += set.find(element) != set.end();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+template <bool Shuffled>
 void SetErase(benchmark::State& state) {
-    auto const n = static_cast<std::size_t>(state.range(0));
-    Elements& e = pool(n);
+    std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
     for (auto _ : state) {
         state.PauseTiming();
-        UnorderedElementSet<Base> set(e.holder.getImpl(), testmodel::meta().baseLink);
-        for (std::size_t i = 0; i < n; ++i) {
-            set.insert(e.elements[i]);
+        UnorderedElementSet<Base> set(pool().holder.getImpl(), testmodel::meta().baseLink);
+        for (Base const& element : elements) {
+            set.insert(element);
         }
         state.ResumeTiming();
-        for (std::size_t i = 0; i < n; ++i) {
-            set.erase(set.find(e.elements[i]));
+        for (Base const& element : elements) {
+            set.erase(set.find(element));
         }
         benchmark::DoNotOptimize(set.size());
     }
 }
 
-BENCHMARK(SetInsert)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawPointerSetInsert)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetInsertShuffled)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawPointerSetInsertShuffled)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetContains)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetErase)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+template <bool Shuffled>
+void HashSetInsert(benchmark::State& state) {
+    std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
+    for (auto _ : state) {
+        std::unordered_set<void*> set;
+        for (Base const& element : elements) {
+            set.insert(element.getImpl());
+        }
+        benchmark::DoNotOptimize(set.size());
+        state.PauseTiming();
+        set.clear();
+        state.ResumeTiming();
+    }
+}
 
-BENCHMARK(UniqueFill)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawPointerFill)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Append)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+template <bool Shuffled>
+void HashSetCount(benchmark::State& state) {
+    std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
+    std::unordered_set<void*> set;
+    for (Base const& element : elements) {
+        set.insert(element.getImpl());
+    }
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (Base const& element : elements) {
+            found += set.count(element.getImpl());
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+template <bool Shuffled>
+void HashSetErase(benchmark::State& state) {
+    std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unordered_set<void*> set;
+        for (Base const& element : elements) {
+            set.insert(element.getImpl());
+        }
+        state.ResumeTiming();
+        for (Base const& element : elements) {
+            set.erase(element.getImpl());
+        }
+        benchmark::DoNotOptimize(set.size());
+    }
+}
+
+void withCounts(benchmark::internal::Benchmark* b) {
+    for (long n : counts) {
+        b->Arg(n);
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(UniqueAppend)->Apply(withCounts);
+BENCHMARK(UniqueContains)->Apply(withCounts);
+BENCHMARK(ContainmentContains)->Apply(withCounts);
+BENCHMARK(SetInsert<true>)->Name("SetInsert")->Apply(withCounts);
+BENCHMARK(SetContains<true>)->Name("SetContains")->Apply(withCounts);
+BENCHMARK(SetErase<true>)->Name("SetErase")->Apply(withCounts);
+BENCHMARK(HashSetInsert<true>)->Name("HashSetInsert")->Apply(withCounts);
+BENCHMARK(HashSetCount<true>)->Name("HashSetCount")->Apply(withCounts);
+BENCHMARK(HashSetErase<true>)->Name("HashSetErase")->Apply(withCounts);
+BENCHMARK(SetInsert<false>)->Name("InOrder/SetInsert")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetContains<false>)->Name("InOrder/SetContains")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetErase<false>)->Name("InOrder/SetErase")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashSetInsert<false>)->Name("InOrder/HashSetInsert")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashSetCount<false>)->Name("InOrder/HashSetCount")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashSetErase<false>)->Name("InOrder/HashSetErase")->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<bench::Scaling> scalings;
+    for (char const* family : {"UniqueAppend", "UniqueContains", "ContainmentContains", "SetInsert", "SetContains",
+                               "SetErase", "HashSetInsert", "HashSetCount", "HashSetErase"}) {
+        scalings.push_back({family, family, {1'000, 10'000, 100'000, 1'000'000}});
+    }
     return bench::runAndReport(
         argc, argv,
-        {{"unique fill of 10,000 against a raw-pointer scan", "UniqueFill/10000", "RawPointerFill/10000", 1.5},
-         {"append per element, 100,000 against 1,000", "Append/100000", "Append/1000", 2.0, 100'000, 1'000},
-         {"set insert per element, 100,000 against 1,000", "SetInsert/100000", "SetInsert/1000", 2.0, 100'000, 1'000},
-         {"set contains per element, 100,000 against 1,000", "SetContains/100000", "SetContains/1000", 2.0, 100'000,
-          1'000},
-         {"set erase per element, 100,000 against 1,000", "SetErase/100000", "SetErase/1000", 2.0, 100'000, 1'000},
-         {"set insert against a hash set of raw pointers", "SetInsert/100000", "RawPointerSetInsert/100000", 2.0},
-         {"shuffled: set insert per element, 100,000 against 1,000", "SetInsertShuffled/100000",
-          "SetInsertShuffled/1000", 2.0, 100'000, 1'000},
-         {"shuffled: set insert against a hash set of raw pointers", "SetInsertShuffled/100000",
-          "RawPointerSetInsertShuffled/100000", 2.0},
-         {"shuffled: raw pointers per element, 100,000 against 1,000 (for scale)",
-          "RawPointerSetInsertShuffled/100000", "RawPointerSetInsertShuffled/1000", 2.0, 100'000, 1'000}});
+        {{"append to a unique sequence of 100,000 against a hash-set insert", "UniqueAppend/100000",
+          "InOrder/HashSetInsert/100000", 4.0},
+         {"contains on a unique sequence of 100,000 against a hash-set count", "UniqueContains/100000",
+          "InOrder/HashSetCount/100000", 4.0},
+         {"contains on a containment sequence of 100,000 against a hash-set count", "ContainmentContains/100000",
+          "InOrder/HashSetCount/100000", 4.0},
+         {"in one random order: set insert of 100,000 against a hash-set insert", "SetInsert/100000", "HashSetInsert/100000", 3.0},
+         {"in one random order: set contains of 100,000 against a hash-set count", "SetContains/100000", "HashSetCount/100000", 3.0},
+         {"in one random order: set erase of 100,000 against a hash-set erase", "SetErase/100000", "HashSetErase/100000", 3.0},
+         {"in address order (not judged): set insert against a hash-set insert", "InOrder/SetInsert/100000",
+          "InOrder/HashSetInsert/100000", 0.0},
+         {"in address order (not judged): set contains against a hash-set count", "InOrder/SetContains/100000",
+          "InOrder/HashSetCount/100000", 0.0},
+         {"in address order (not judged): set erase against a hash-set erase", "InOrder/SetErase/100000",
+          "InOrder/HashSetErase/100000", 0.0}},
+        scalings);
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <kf0/Collections.hpp>
@@ -94,6 +95,9 @@ public:
                     meta::Property::Impl* opposite)
         : Super(owner, meta::Property(property), opposite), unique(unique_) {
         this->genericInterface = new GenericSequence(*this);
+        if (unique) {
+            membership = std::make_unique<Membership>();
+        }
     }
 
     ~ElementSequence() override = default;
@@ -118,10 +122,14 @@ public:
             ModelElement::Impl* held = value.payload ? typed::elementPayload(value.payload).getImpl() : nullptr;
             return held == this->owner;
         }
+        // A contained element names its container, which holds it.
+        if (this->owner && this->isComposite()) {
+            return impl->isContainedBy(this->owner, this->collectionProperty);
+        }
         if (bloomFilter && !bloomFilter->contains(impl->getUuid())) {
             return false;
         }
-        return slotOf(impl) != nullptr;
+        return membership ? membership->holds(impl) : slotOf(impl) != nullptr;
     }
 
     // The first position in [first, last) that holds the element; each slot
@@ -150,7 +158,7 @@ public:
                 return;
             }
         }
-        slot = this->handle(resolved);
+        assign(slot, this->handle(resolved));
     }
 
     // The elements in order, without the proxies that do not resolve.
@@ -177,41 +185,44 @@ public:
 
     // Appends a live element (in a unique sequence only when it does not stand
     // there yet) and attaches it.
-    void push_back(T const& given) {
-        T const element = given;  // `given` may be one of this sequence's slots
+    void push_back(T const& element) {
         if (!element) {
             return;
         }
+        // The element may stand in one of this sequence's slots, which move
+        // when it grows: it is read through its implementation afterwards.
+        ModelElement::Impl* const impl = element.getImpl();
         this->checkCompatibleModel(element);
         if (unique && contains(element)) {
             return;
         }
         Operation operation(*this);
-        basicAdd(ModelElement(element));
-        this->attach(element.getImpl());
+        basicAdd(element);
+        this->attach(impl);
         operation.commit();
     }
 
     // Inserts a live element before the position and attaches it; a unique
     // sequence that holds the element already answers its slot instead.
-    iterator insert(iterator position, T const& given) {
-        T const element = given;  // `given` may be one of this sequence's slots
+    iterator insert(iterator position, T const& element) {
         if (!element) {
             return end();
         }
+        ModelElement::Impl* const impl = element.getImpl();  // as in push_back
         this->checkCompatibleModel(element);
-        if (unique) {
-            if (T* held = slotOf(element.getImpl())) {
-                return iterator(this, held);
-            }
+        if (unique && membership->holds(impl)) {
+            return iterator(this, slotOf(impl));
         }
         Operation operation(*this);
         this->modifying();
         std::size_t const index = indexOf(position);
         this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), element);
-        this->attach(element.getImpl());
-        if (bloomFilter && !element.getImpl()->isProxy()) {
-            bloomFilter->add(element.getImpl()->getUuid());
+        if (membership) {
+            membership->add(impl);
+        }
+        this->attach(impl);
+        if (bloomFilter && !impl->isProxy()) {
+            bloomFilter->add(impl->getUuid());
         }
         operation.commit();
         return iterator(this, this->elements.data() + index);
@@ -219,11 +230,15 @@ public:
 
     // Appends without any test and without bookkeeping.
     void basicAdd(ModelElement const& element) override {
+        ModelElement::Impl* const impl = element.getImpl();  // as in push_back
         Operation operation(*this);
         this->modifying();
         this->elements.push_back(this->handle(element));
+        if (membership) {
+            membership->add(impl);
+        }
         if (bloomFilter) {
-            bloomFilter->add(element.getImpl()->getUuid());
+            bloomFilter->add(impl->getUuid());
         }
         operation.commit();
     }
@@ -244,6 +259,9 @@ public:
         if (bloomFilter) {
             bloomFilter->remove((*position).getImpl()->getUuid());
         }
+        if (membership) {
+            membership->remove(position.slot()->getImpl());
+        }
         this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(index));
         operation.commit();
         return iterator(this, this->elements.data() + index);
@@ -259,6 +277,11 @@ public:
         std::size_t const to = indexOf(last);
         if (this->oppositeProperty || composite || bloomFilter) {
             detachElements(first, last, composite);
+        }
+        if (membership) {
+            for (std::size_t i = from; i < to; ++i) {
+                membership->remove(this->elements[i].getImpl());
+            }
         }
         this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(from),
                              this->elements.begin() + static_cast<std::ptrdiff_t>(to));
@@ -276,6 +299,9 @@ public:
         Operation operation(*this);
         this->modifying();
         this->elements.erase(this->elements.begin() + (held - this->elements.data()));
+        if (membership) {
+            membership->remove(hold.getImpl());
+        }
         if (bloomFilter) {
             bloomFilter->remove(hold.getImpl()->getUuid());
         }
@@ -292,7 +318,7 @@ public:
         if (!element.getImpl()) {
             reportException(kf0::messages::InvalidValue());
         }
-        this->elements[index] = this->handle(element);
+        assign(this->elements[index], this->handle(element));
         this->attach(element.getImpl());
     }
 
@@ -334,7 +360,7 @@ public:
                 continue;
             }
             if (peeked.getImpl()->getMetaClass()->conformsTo(T::metaClass()) && peeked.getImpl() == element.getImpl()) {
-                slot = this->handle(peeked);
+                assign(slot, this->handle(peeked));
                 return true;
             }
         }
@@ -377,14 +403,63 @@ public:
                 bloomFilter->add(fresh->getUuid());
             }
         }
-        slot = element;
+        assign(slot, element);
         operation.commit();
+    }
+
+    // Emptied or replaced as a whole, without bookkeeping.
+    void basicClear() override {
+        Super::basicClear();
+        if (membership) {
+            membership->clear();
+        }
+    }
+    void basicCopyValues(ReferenceCollection const& other) override {
+        Super::basicCopyValues(other);
+        if (membership) {
+            membership->rebuild(this->elements);
+        }
     }
 
     bool unique;
     std::unique_ptr<SaturatedBloomFilter> bloomFilter;
 
 private:
+    // Of a unique sequence: how many slots hold each implementation, so that
+    // membership needs no scan. Every change of a slot keeps it in step;
+    // nothing of it is observable but the speed.
+    class Membership {
+    public:
+        void add(ModelElement::Impl const* impl) { ++m_slots[impl]; }
+        void remove(ModelElement::Impl const* impl) {
+            auto it = m_slots.find(impl);
+            if (it != m_slots.end() && --it->second == 0) {
+                m_slots.erase(it);
+            }
+        }
+        bool holds(ModelElement::Impl const* impl) const { return m_slots.count(impl) != 0; }
+        void clear() noexcept { m_slots.clear(); }
+        void rebuild(std::vector<T> const& slots) {
+            m_slots.clear();
+            for (T const& slot : slots) {
+                add(slot.getImpl());
+            }
+        }
+
+    private:
+        std::unordered_map<ModelElement::Impl const*, std::uint32_t> m_slots;
+    };
+
+    // Writes a slot.
+    void assign(T& slot, T value) const {
+        if (membership) {
+            membership->remove(slot.getImpl());
+            membership->add(value.getImpl());
+        }
+        slot = std::move(value);
+    }
+
+    std::unique_ptr<Membership> membership;
     std::size_t indexOf(iterator position) const noexcept {
         return static_cast<std::size_t>(position.slot() - this->elements.data());
     }

@@ -62,14 +62,6 @@ void ReferenceCollection::basicAddWithProxy(ModelElement const& element) {
     basicAdd(element);
 }
 
-void ReferenceCollection::checkCompatibleModel(ModelElement const& element) const {
-    if (!owner || !element.getImpl()) {
-        return;
-    }
-    owner->checkChangeable();
-    owner->checkCompatibleModel(element, collectionProperty);
-}
-
 bool ReferenceCollection::isComposite() const noexcept {
     return collectionProperty.getImpl() && collectionProperty->getIsComposite();
 }

@@ -1,5 +1,6 @@
 #include <kf0/Element.hpp>
 
+#include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
@@ -12,8 +13,9 @@
 
 namespace kf::zero {
 
+// A 64-bit engine gives the sixteen bytes in two draws.
 boost::uuids::uuid randomUuid() {
-    thread_local boost::uuids::random_generator_mt19937 generator;
+    thread_local boost::uuids::basic_random_generator<boost::random::mt19937_64> generator;
     return generator();
 }
 
@@ -46,10 +48,6 @@ ModelElement::Impl::~Impl() {
         }
         m_model->dropLink();
     }
-}
-
-Model::Impl* ModelElement::Impl::getModelImpl() const noexcept {
-    return m_model && m_model->isAlive() ? m_model : nullptr;
 }
 
 meta::Class const& ModelElement::Impl::getMetaClass() const {
@@ -130,7 +128,7 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
                 quiet.run([&] { container->inverseRemove(hold, feature); });
             }
             m_container = nullptr;
-            m_feature.reset();
+            m_feature = nullptr;
         }
         quiet.run([&] { invalidate(); });
         m_alive = false;
@@ -231,10 +229,8 @@ void ModelElement::Impl::checkContainable(ModelElement::Impl const* child) const
     }
 }
 
-void ModelElement::Impl::checkChangeable() const {
-    if (!m_alive) {
-        detail::raise("kf0:messages", "InvalidValue");
-    }
+void ModelElement::Impl::refuseChange() {
+    detail::raise("kf0:messages", "InvalidValue");
 }
 
 // --- Changes and Storage ----------------------------------------------------
@@ -249,7 +245,7 @@ void ModelElement::Impl::Storage::setOldContainer(ModelElement::Impl* container,
     if (!m_containerRecorded) {
         m_containerRecorded = true;
         m_oldContainer = container;
-        m_oldFeature = feature;
+        m_oldFeature = feature.getImpl();
     }
 }
 
@@ -257,7 +253,7 @@ void ModelElement::Impl::Storage::revertUnchanged(ModelElement::Impl const& elem
     if (m_containerRecorded && element.m_container == m_oldContainer && element.m_feature == m_oldFeature) {
         m_containerRecorded = false;
         m_oldContainer = nullptr;
-        m_oldFeature.reset();
+        m_oldFeature = nullptr;
     }
 }
 
@@ -316,7 +312,7 @@ Transaction openCreation(Model const& model) {
 }  // namespace
 
 ModelElement::Builder::Orchestrator::Orchestrator(Builder& top)
-    : m_model(top.getModel()), m_transaction(openCreation(m_model)) {
+    : m_model(top.getModel().getImpl()), m_transaction(openCreation(top.getModel())) {
     addBuilder(top);
 }
 
@@ -341,8 +337,8 @@ void ModelElement::Builder::Orchestrator::setCreatedElement(Builder const& build
 
 void ModelElement::Builder::Orchestrator::addBuilder(Builder& child) {
     if (!child.m_model) {
-        child.m_model = m_model;
-    } else if (!(child.m_model == m_model)) {
+        child.m_model = Model(m_model);
+    } else if (child.m_model.getImpl() != m_model) {
         // Refused before the child is made: it would live in the other model.
         detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
     }
@@ -408,8 +404,12 @@ ModelElement ModelElement::Impl::container() const {
     return ModelElement(m_container);
 }
 
+bool ModelElement::Impl::isContainedBy(ModelElement::Impl const* container, meta::Property const& feature) const noexcept {
+    return m_container == container && m_feature == feature.getImpl();
+}
+
 meta::Property ModelElement::Impl::containmentFeature() const {
-    return meta::Property(static_cast<meta::Property::Impl*>(m_feature.getImpl()));
+    return meta::Property(static_cast<meta::Property::Impl*>(m_feature));
 }
 
 void ModelElement::Impl::basicSetContainer(ModelElement::Impl* newContainer, meta::Property const& feature,
@@ -419,7 +419,7 @@ void ModelElement::Impl::basicSetContainer(ModelElement::Impl* newContainer, met
         model->trackContainer(this);
     }
     m_container = newContainer;
-    m_feature = feature;
+    m_feature = feature.getImpl();
     if (model && model->hasListeners()) {
         ModelEvent event{ModelEvent::ContainerSet};
         event.element = this;
@@ -482,7 +482,7 @@ bool ModelElement::Impl::_inverseContainsThis(ModelElement::Impl* element, meta:
 }
 
 void ModelElement::Impl::_setContainedByThis(ModelElement::Impl* element, meta::Property const& property) {
-    if (ModelElement::Impl* old = element->m_container; old && (old != this || !(element->m_feature == property))) {
+    if (ModelElement::Impl* old = element->m_container; old && (old != this || element->m_feature != property.getImpl())) {
         meta::Property const feature = element->containmentFeature();
         old->inverseRemove(ModelElement(element), feature);
     }
@@ -564,10 +564,7 @@ Model::~Model() {
 }
 
 Model Model::create(boost::uuids::uuid const& id) {
-    auto* impl = new Impl(id.is_nil() ? randomUuid() : id);
-    Model model(impl);
-    impl->dropLink();  // the handles' link is now held by the first handle
-    return model;
+    return Model(new Impl(id.is_nil() ? randomUuid() : id));
 }
 
 Model::operator bool() const noexcept {
@@ -580,18 +577,22 @@ Model::Impl::Impl(boost::uuids::uuid const& id) : ElementImpl(id) {}
 
 Model::Impl::~Impl() = default;
 
-// Every handle holds a link too, so that the memory outlives a handle made
-// while the model ends.
+// The handles together hold one link. The last handle ends the model once;
+// handles made after that (say while it ends) hold a link again, so that the
+// memory outlives them.
 void Model::Impl::acquire() noexcept {
-    m_refCount.fetch_add(1, std::memory_order_relaxed);
-    m_links.fetch_add(1, std::memory_order_relaxed);
+    if (m_refCount.fetch_add(1, std::memory_order_relaxed) == 0 && m_ended.load(std::memory_order_acquire)) {
+        m_links.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void Model::Impl::release() noexcept {
     if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        destroy();
+        if (!m_ended.exchange(true, std::memory_order_acq_rel)) {
+            destroy();
+        }
+        dropLink();
     }
-    dropLink();
 }
 
 void Model::Impl::dropLink() noexcept {
@@ -637,7 +638,7 @@ void Model::Impl::destroy() {
         element->m_alive = false;
         element->m_lifecycle = ElementImpl::Destroyed;
         element->m_container = nullptr;
-        element->m_feature.reset();
+        element->m_feature = nullptr;
     }
     // References between elements would keep them alive in cycles; those
     // into other models become proxies there.
@@ -742,23 +743,42 @@ ModelElement Model::Impl::peekResolveProxy(ModelElement const& proxy) const {
 
 // --- Transactions and freezing -----------------------------------------------
 
+Transaction::Transaction(Model::Impl* model, bool holds) noexcept : m_model(model), m_open(true), m_holds(holds) {
+    if (m_holds) {
+        m_model->acquire();
+    }
+}
+
+void Transaction::end(bool committed) {
+    struct Release {
+        Transaction& transaction;
+        ~Release() {
+            if (transaction.m_holds) {
+                transaction.m_holds = false;
+                transaction.m_model->release();
+            }
+        }
+    } release{*this};
+    m_open = false;
+    m_model->endTransaction(committed);
+}
+
 Transaction::~Transaction() {
     if (m_open) {
-        m_open = false;
         try {
-            m_model.getImpl()->endTransaction(false);
+            end(false);
         } catch (...) {
             // A listener refused the report; the transaction is abandoned all the same.
         }
+    } else if (m_holds) {
+        m_model->release();
     }
 }
 
 void Transaction::commit(boost::optional<Value> const& /*value*/) {
-    if (!m_open) {
-        return;
+    if (m_open) {
+        end(true);
     }
-    m_open = false;
-    m_model.getImpl()->endTransaction(true);
 }
 
 Model::Thawer Model::Freezer::thaw() noexcept {
@@ -776,6 +796,8 @@ void Model::Impl::Level::clear() noexcept {
     destroyed.clear();
     changed.clear();
     snapshots.clear();
+    lastChanged = nullptr;
+    lastStorage = nullptr;
 }
 
 Transaction Model::Impl::beginTransaction(bool /*flag*/) {
@@ -792,7 +814,7 @@ Transaction Model::Impl::beginTransaction(bool /*flag*/) {
         --m_transactionDepth;
         throw;
     }
-    return Transaction(Model(this));
+    return Transaction(this, m_transactionDepth == 1);
 }
 
 void Model::Impl::endTransaction(bool committed) {
@@ -900,6 +922,9 @@ void Model::Impl::abandon(Level& level) noexcept {
 }
 
 ModelElement::Impl::Storage& Model::Impl::storageOf(Level& level, ModelElement::Impl* element) {
+    if (element == level.lastChanged) {
+        return *level.lastStorage;
+    }
     auto [entry, first] = level.snapshots.try_emplace(element);
     if (first) {
         try {
@@ -910,6 +935,8 @@ ModelElement::Impl::Storage& Model::Impl::storageOf(Level& level, ModelElement::
             throw;
         }
     }
+    level.lastChanged = element;
+    level.lastStorage = entry->second.get();
     return *entry->second;
 }
 

@@ -1,111 +1,164 @@
 #include <kf0/ElementIndex.hpp>
 
 #include <algorithm>
-#include <cstring>
+#include <new>
 
 #include <kf0/Element.hpp>
 #include <kf0/Hash.hpp>
 
 namespace kf::zero {
 
+namespace {
+
+constexpr std::uint8_t empty = 0;
+constexpr std::uint8_t deleted = 1;
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+constexpr std::uint64_t usedBytes = 0x00ffffffffffffffULL;  // the seven slots
+
+std::uint8_t tagOf(std::uint64_t hash) noexcept {
+    return static_cast<std::uint8_t>(0x80 | (hash >> 57));
+}
+
+// A high bit in each byte that may equal the byte value (some false ones,
+// above a true one; callers check each).
+std::uint64_t candidates(std::uint64_t control, std::uint8_t byte) noexcept {
+    std::uint64_t const x = control ^ (ones * byte);
+    return (x - ones) & ~x & highs & usedBytes;
+}
+
+// A high bit in each free byte (empty or deleted: the high bit clear).
+std::uint64_t frees(std::uint64_t control) noexcept {
+    return ~control & highs & usedBytes;
+}
+
+bool hasEmpty(std::uint64_t control) noexcept {
+    return candidates(control, empty) != 0;
+}
+
+unsigned slotOfBit(std::uint64_t bits) noexcept {
+    return static_cast<unsigned>(__builtin_ctzll(bits)) / 8;
+}
+
+void setControl(std::uint64_t& control, unsigned slot, std::uint8_t byte) noexcept {
+    control = (control & ~(0xffULL << (8 * slot))) | (std::uint64_t(byte) << (8 * slot));
+}
+
+std::uint8_t controlOf(std::uint64_t control, unsigned slot) noexcept {
+    return static_cast<std::uint8_t>(control >> (8 * slot));
+}
+
+}  // namespace
+
+void ElementIndex::ChunkDelete::operator()(Chunk* chunks) const noexcept {
+    ::operator delete[](chunks, std::align_val_t(alignof(Chunk)));
+}
+
 std::uint64_t ElementIndex::hashOf(boost::uuids::uuid const& id) noexcept {
     return services::hashers::KF0Hasher<boost::uuids::uuid>{}(id);
 }
 
-std::size_t ElementIndex::slotOf(boost::uuids::uuid const& id) const noexcept {
+template <class Same>
+ElementIndex::Place ElementIndex::locate(std::uint64_t hash, Same same) const noexcept {
     if (m_size == 0) {
-        return m_capacity;
+        return {nullptr, 0};
     }
-    std::uint64_t const hash = hashOf(id);
-    std::uint8_t const tag = fragment(hash);
-    std::size_t const mask = m_capacity - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        std::uint8_t const control = m_control[i];
-        if (control == empty) {
-            return m_capacity;
+    std::uint8_t const tag = tagOf(hash);
+    std::size_t const mask = m_chunkCount - 1;
+    for (std::size_t c = hash & mask, probed = 0; probed < m_chunkCount; c = (c + 1) & mask, ++probed) {
+        Chunk& chunk = m_chunks[c];
+        for (std::uint64_t bits = candidates(chunk.control, tag); bits != 0; bits &= bits - 1) {
+            unsigned const slot = slotOfBit(bits);
+            if (controlOf(chunk.control, slot) == tag && same(chunk.slots[slot])) {
+                return {&chunk, slot};
+            }
         }
-        if (control == tag && m_slots[i]->getUuid() == id) {
-            return i;
+        if (hasEmpty(chunk.control)) {
+            break;
         }
     }
+    return {nullptr, 0};
 }
 
 ElementImpl* ElementIndex::find(boost::uuids::uuid const& id) const noexcept {
-    std::size_t const slot = slotOf(id);
-    return slot == m_capacity ? nullptr : m_slots[slot];
+    Place const found = locate(hashOf(id), [&](ElementImpl const* e) { return e->getUuid() == id; });
+    return found.chunk ? found.chunk->slots[found.slot] : nullptr;
 }
 
 bool ElementIndex::insert(ElementImpl* element) {
-    if ((m_size + m_deleted + 1) * 8 > m_capacity * 7) {
-        // Grow when live entries fill half, else only sweep the deleted ones.
-        rehash(std::max<std::size_t>(16, (m_size + 1) * 2 > m_capacity ? m_capacity * 2 : m_capacity));
-    }
     boost::uuids::uuid const& id = element->getUuid();
     std::uint64_t const hash = hashOf(id);
-    std::uint8_t const tag = fragment(hash);
-    std::size_t const mask = m_capacity - 1;
-    std::size_t free = m_capacity;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        std::uint8_t const control = m_control[i];
-        if (control == empty) {
-            if (free == m_capacity) {
-                free = i;
+    if (locate(hash, [&](ElementImpl const* e) { return e->getUuid() == id; }).chunk) {
+        return false;
+    }
+    std::size_t const capacity = m_chunkCount * slotsPerChunk;
+    if ((m_size + m_deleted + 1) * 8 > capacity * 7) {
+        // Grow when live entries fill half, else only sweep the deleted ones.
+        rehash((m_size + 1) * 2 > capacity ? std::max<std::size_t>(1, m_chunkCount * 2) : m_chunkCount);
+    }
+    std::size_t const mask = m_chunkCount - 1;
+    for (std::size_t c = hash & mask;; c = (c + 1) & mask) {
+        Chunk& chunk = m_chunks[c];
+        if (std::uint64_t const bits = frees(chunk.control); bits != 0) {
+            unsigned const slot = slotOfBit(bits);
+            if (controlOf(chunk.control, slot) == deleted) {
+                --m_deleted;
             }
-            break;
-        }
-        if (control == deleted) {
-            if (free == m_capacity) {
-                free = i;
-            }
-        } else if (control == tag && m_slots[i]->getUuid() == id) {
-            return false;
+            setControl(chunk.control, slot, tagOf(hash));
+            chunk.slots[slot] = element;
+            ++m_size;
+            return true;
         }
     }
-    if (m_control[free] == deleted) {
-        --m_deleted;
-    }
-    m_control[free] = tag;
-    m_slots[free] = element;
-    ++m_size;
-    return true;
 }
 
+// Found by identity: no other element is read.
 void ElementIndex::erase(ElementImpl const* element) noexcept {
-    std::size_t const slot = slotOf(element->getUuid());
-    if (slot != m_capacity && m_slots[slot] == element) {
-        m_control[slot] = deleted;
-        m_slots[slot] = nullptr;
+    Place const found = locate(hashOf(element->getUuid()), [&](ElementImpl const* e) { return e == element; });
+    if (found.chunk) {
+        setControl(found.chunk->control, found.slot, deleted);
+        found.chunk->slots[found.slot] = nullptr;
         --m_size;
         ++m_deleted;
     }
 }
 
 void ElementIndex::clear() noexcept {
-    if (m_capacity != 0) {
-        std::memset(m_control.get(), empty, m_capacity);
+    for (std::size_t c = 0; c < m_chunkCount; ++c) {
+        m_chunks[c].control = 0;
     }
     m_size = 0;
     m_deleted = 0;
 }
 
-void ElementIndex::rehash(std::size_t capacity) {
-    auto control = std::make_unique<std::uint8_t[]>(capacity);  // zeroed: empty
-    auto slots = std::make_unique<ElementImpl*[]>(capacity);
-    std::size_t const mask = capacity - 1;
-    for (std::size_t j = 0; j < m_capacity; ++j) {
-        if (m_control[j] > deleted) {
-            std::uint64_t const hash = hashOf(m_slots[j]->getUuid());
-            std::size_t i = hash & mask;
-            while (control[i] != empty) {
-                i = (i + 1) & mask;
-            }
-            control[i] = fragment(hash);
-            slots[i] = m_slots[j];
+void ElementIndex::place(Chunk* chunks, std::size_t count, std::uint64_t hash, ElementImpl* element) noexcept {
+    std::size_t const mask = count - 1;
+    for (std::size_t c = hash & mask;; c = (c + 1) & mask) {
+        if (std::uint64_t const bits = frees(chunks[c].control); bits != 0) {
+            unsigned const slot = slotOfBit(bits);
+            setControl(chunks[c].control, slot, tagOf(hash));
+            chunks[c].slots[slot] = element;
+            return;
         }
     }
-    m_control = std::move(control);
-    m_slots = std::move(slots);
-    m_capacity = capacity;
+}
+
+void ElementIndex::rehash(std::size_t count) {
+    auto* memory = static_cast<Chunk*>(::operator new[](count * sizeof(Chunk), std::align_val_t(alignof(Chunk))));
+    std::unique_ptr<Chunk[], ChunkDelete> chunks(memory);
+    for (std::size_t c = 0; c < count; ++c) {
+        chunks[c].control = 0;
+    }
+    for (std::size_t c = 0; c < m_chunkCount; ++c) {
+        Chunk const& chunk = m_chunks[c];
+        for (unsigned slot = 0; slot < slotsPerChunk; ++slot) {
+            if (controlOf(chunk.control, slot) > deleted) {
+                place(chunks.get(), count, hashOf(chunk.slots[slot]->getUuid()), chunk.slots[slot]);
+            }
+        }
+    }
+    m_chunks = std::move(chunks);
+    m_chunkCount = count;
     m_deleted = 0;
 }
 

@@ -661,13 +661,23 @@ struct ElementCollectionKind : DescriptorBase<Member> {
 
 protected:
     // Destroys every loaded element of a containment (proxies stay), then
-    // empties it.
+    // empties it. A sequence is walked by position, which stays safe whatever
+    // a listener does to it meanwhile; other collections through a copy.
     template <class E>
     static void destroyContents(E& e, bool flag, bool keepProxies) {
         Collection& collection = *e.template field<Self>();
-        for (ModelElement const& child : collection.getAllValuesAndProxies()) {
-            if (!child.getImpl()->isProxy()) {
-                child.getImpl()->destroyRecursively(flag, false, keepProxies);
+        auto destroy = [&](ModelElement::Impl* child) {
+            if (!child->isProxy()) {
+                child->destroyRecursively(flag, false, keepProxies);
+            }
+        };
+        if constexpr (std::is_same_v<Collection, kf::zero::ElementSequence<C>>) {
+            for (std::size_t i = 0; i < collection.size(); ++i) {
+                destroy((collection.begin() + static_cast<std::ptrdiff_t>(i)).slot()->getImpl());
+            }
+        } else {
+            for (ModelElement const& child : collection.getAllValuesAndProxies()) {
+                destroy(child.getImpl());
             }
         }
         ModelElement::Impl::_basicClear(collection);

@@ -163,12 +163,9 @@ public:
         return Base::hasPropertyValue(property, tag);
     }
 
+    // The value is made in place by the descriptor whose property it is.
     kf::zero::Value getPropertyValue(kf::zero::meta::Property const& property, Tag tag) const override {
-        kf::zero::Value result;
-        if (((Ps::is(property) && (result = Ps::reflect(self(), tag), true)) || ...)) {
-            return result;
-        }
-        return Base::getPropertyValue(property, tag);
+        return reflectFirst<Ps...>(property, tag);
     }
 
     void setPropertyValue(kf::zero::meta::Property const& property, kf::zero::Value const& value, Tag tag) override {
@@ -267,6 +264,22 @@ protected:
     }
 
 private:
+    template <class... Rest>
+    kf::zero::Value reflectFirst(kf::zero::meta::Property const& property, Tag tag) const {
+        if constexpr (sizeof...(Rest) == 0) {
+            return Base::getPropertyValue(property, tag);
+        } else {
+            return reflectFrom<Rest...>(property, tag);
+        }
+    }
+    template <class P, class... Rest>
+    kf::zero::Value reflectFrom(kf::zero::meta::Property const& property, Tag tag) const {
+        if (P::is(property)) {
+            return P::reflect(self(), tag);
+        }
+        return reflectFirst<Rest...>(property, tag);
+    }
+
     template <class P>
     static FieldOf<P> initialField(ModelElement::Impl* owner) {
         if constexpr (isStored<P>) {

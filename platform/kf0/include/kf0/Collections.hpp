@@ -108,7 +108,12 @@ public:
     // (else InvalidValue), the element lives in the owner's model (else
     // CannotCreateCrossModelAssociation) and a containment would not make
     // the owner contain itself (else InvalidValue).
-    void checkCompatibleModel(ModelElement const& element) const;
+    void checkCompatibleModel(ModelElement const& element) const {
+        if (owner && element.getImpl()) {
+            owner->checkChangeable();
+            owner->checkCompatibleModel(element, collectionProperty);
+        }
+    }
     // Whether the property contains its elements.
     bool isComposite() const noexcept;
     // The element a proxy stands for, as the model resolves it: maybe the

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/dynamic_bitset.hpp>
 #include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -215,6 +216,7 @@ public:
     // Raises InvalidValue when the element is dead: a dead element is not
     // changed.
     void checkChangeable() const;
+    [[noreturn]] static void refuseChange();
 
     // The model this element belongs to (null once the model has ended).
     Model::Impl* getModelImpl() const noexcept;
@@ -240,6 +242,8 @@ public:
 
     // Containment.
     ModelElement::Impl* basicContainer() const noexcept { return m_container; }
+    // Whether the container holds the element through the property.
+    bool isContainedBy(ModelElement::Impl const* container, meta::Property const& feature) const noexcept;
     ModelElement container() const;
     meta::Property containmentFeature() const;
     void basicSetContainer(ModelElement::Impl* container, meta::Property const& feature, std::uint32_t index);
@@ -292,7 +296,9 @@ private:
     std::uint32_t m_orderSlot = 0;
     Model::Impl* m_model = nullptr;
     ModelElement::Impl* m_container = nullptr;
-    ModelElement m_feature;  // a meta::Property; empty when uncontained
+    // The containing property (a meta::Property's implementation; meta
+    // elements live as long as the registry), null when uncontained.
+    ModelElement::Impl* m_feature = nullptr;
 };
 
 // What changed of one element in a transaction: which properties (bit i for
@@ -328,12 +334,12 @@ public:
 
     bool hasOldContainer() const noexcept { return m_containerRecorded; }
     ModelElement::Impl* getOldContainer() const noexcept { return m_oldContainer; }
-    ModelElement const& getOldFeature() const noexcept { return m_oldFeature; }
+    ModelElement::Impl* getOldFeature() const noexcept { return m_oldFeature; }
 
 private:
     bool m_containerRecorded = false;
     ModelElement::Impl* m_oldContainer = nullptr;
-    ModelElement m_oldFeature;  // a meta::Property
+    ModelElement::Impl* m_oldFeature = nullptr;  // a meta::Property's implementation
 };
 
 // The elements that one transaction changed, with their old values.
@@ -345,14 +351,18 @@ struct ChangeSet {
     std::vector<Entry> entries;
 };
 
-// A change of a model. Transactions nest: inner ones join the outermost.
-// Destroyed while still open, a transaction is abandoned; when the outermost
-// one is abandoned, the elements created inside it are destroyed.
+// A change of a model. Transactions nest, and end in the reverse order of
+// their beginning: committed inner ones join the outer one; destroyed while
+// still open, a transaction is abandoned and undoes what changed since it
+// began. The outermost one keeps the model alive.
 class Transaction {
 public:
     Transaction() noexcept = default;
-    Transaction(Transaction&& other) noexcept : m_model(std::move(other.m_model)), m_open(other.m_open) {
+    Transaction(Transaction&& other) noexcept
+        : m_model(other.m_model), m_open(other.m_open), m_holds(other.m_holds) {
+        other.m_model = nullptr;
         other.m_open = false;
+        other.m_holds = false;
     }
     Transaction(Transaction const&) = delete;
     Transaction& operator=(Transaction const&) = delete;
@@ -365,10 +375,12 @@ public:
 
 private:
     friend class Model::Impl;
-    explicit Transaction(Model model) noexcept : m_model(std::move(model)), m_open(true) {}
+    Transaction(Model::Impl* model, bool holds) noexcept;
+    void end(bool committed);
 
-    Model m_model;
+    Model::Impl* m_model = nullptr;
     bool m_open = false;
+    bool m_holds = false;  // a reference on the model
 };
 
 // Keeps a model thawed while it lives; thawers nest.
@@ -471,7 +483,7 @@ private:
         struct Destroyed {
             ModelElement element;
             ModelElement container;
-            ModelElement feature;  // a meta::Property
+            ModelElement::Impl* feature;  // a meta::Property's implementation
         };
         std::size_t orderMark = 0;
         std::vector<Destroyed> destroyed;
@@ -479,6 +491,9 @@ private:
         // their snapshots.
         std::vector<ModelElement> changed;
         std::unordered_map<ModelElement::Impl*, std::unique_ptr<ModelElement::Impl::Storage>> snapshots;
+        // The element changed last and its snapshot: changes come in runs.
+        ModelElement::Impl* lastChanged = nullptr;
+        ModelElement::Impl::Storage* lastStorage = nullptr;
         void clear() noexcept;
     };
 
@@ -504,6 +519,7 @@ private:
     void keepFailure() const noexcept;
 
     std::atomic<long> m_links{1};  // the handles together, and each element
+    std::atomic<bool> m_ended{false};  // the last handle went once
     ElementIndex m_index;
     std::vector<ModelElement::Impl*> m_order;  // creation order, null where an element left
     std::size_t m_orderHoles = 0;
@@ -581,14 +597,25 @@ public:
     void commit();
 
 private:
-    Model m_model;
+    Model::Impl* m_model;  // the top builder's: it holds it while the creation runs
     Transaction m_transaction;
-    std::vector<Builder*> m_builders;
-    std::vector<std::pair<Builder const*, ModelElement>> m_created;
+    // Most creations make a few elements: kept in place, not on the heap.
+    boost::container::small_vector<Builder*, 4> m_builders;
+    boost::container::small_vector<std::pair<Builder const*, ModelElement>, 4> m_created;
 };
 
 // A random version-4 UUID from a per-thread generator.
 boost::uuids::uuid randomUuid();
+
+inline Model::Impl* ModelElement::Impl::getModelImpl() const noexcept {
+    return m_model && m_model->isAlive() ? m_model : nullptr;
+}
+
+inline void ModelElement::Impl::checkChangeable() const {
+    if (!m_alive) {
+        refuseChange();
+    }
+}
 
 inline CollectionPrivateTag ModelElement::Impl::collectionTag() noexcept {
     return CollectionPrivateTag();

@@ -11,9 +11,10 @@ namespace kf::zero {
 class ElementImpl;
 
 // The live elements of a model by UUID: an open-addressing table of element
-// pointers with one control byte per slot (empty, deleted, or seven bits of
-// the UUID's hash), probed linearly, so that a lookup reads an element only
-// when its hash bits match. Nine bytes per slot, at most seven eighths full.
+// pointers in chunks of one cache line, seven slots each with a control byte
+// per slot (empty, deleted, or seven bits of the UUID's hash). A lookup
+// reads one chunk for most keys, and an element only when its hash bits
+// match. About nine bytes per slot, at most seven eighths full.
 class ElementIndex {
 public:
     ElementIndex() noexcept = default;
@@ -31,18 +32,28 @@ public:
     void clear() noexcept;
 
 private:
-    static constexpr std::uint8_t empty = 0;
-    static constexpr std::uint8_t deleted = 1;
+    static constexpr unsigned slotsPerChunk = 7;
+
+    struct alignas(64) Chunk {
+        std::uint64_t control;  // byte i for slot i; byte 7 unused
+        ElementImpl* slots[slotsPerChunk];
+    };
+    struct Place {
+        Chunk* chunk;
+        unsigned slot;
+    };
+    struct ChunkDelete {
+        void operator()(Chunk* chunks) const noexcept;
+    };
 
     static std::uint64_t hashOf(boost::uuids::uuid const& id) noexcept;
-    static std::uint8_t fragment(std::uint64_t hash) noexcept { return static_cast<std::uint8_t>(0x80 | (hash >> 57)); }
-    // The slot that holds the UUID, or the capacity when none does.
-    std::size_t slotOf(boost::uuids::uuid const& id) const noexcept;
-    void rehash(std::size_t capacity);
+    template <class Same>
+    Place locate(std::uint64_t hash, Same same) const noexcept;
+    static void place(Chunk* chunks, std::size_t count, std::uint64_t hash, ElementImpl* element) noexcept;
+    void rehash(std::size_t chunks);
 
-    std::unique_ptr<std::uint8_t[]> m_control;
-    std::unique_ptr<ElementImpl*[]> m_slots;
-    std::size_t m_capacity = 0;  // a power of two, or zero
+    std::unique_ptr<Chunk[], ChunkDelete> m_chunks;
+    std::size_t m_chunkCount = 0;  // a power of two, or zero
     std::size_t m_size = 0;
     std::size_t m_deleted = 0;
 };

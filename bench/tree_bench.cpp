@@ -1,0 +1,207 @@
+// A containment tree of the model against a plain C++ tree doing the same
+// work, in the same run: N children with a 28-character name created and
+// appended to a containment sequence, against nodes holding a std::string,
+// a std::vector<std::unique_ptr> and a std::unordered_set of their children
+// (the set standing for the model's index); then the tree destroyed, as a
+// model's end, as the destruction of its owner, and inside the transaction
+// that created it, against freeing the plain nodes and their names. (The
+// model clears its index in one sweep; freeing the plain set node by node
+// would make that baseline more than the floor.)
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "Owner.hpp"
+#include "Ratios.hpp"
+#include "model/data/AlgorithmDependency.hpp"
+
+namespace {
+
+using kf::zero::Model;
+using metric::data::AlgorithmDependency;
+using testmodel::Owner;
+
+constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
+
+// Names of 28 characters, in both encodings.
+struct Names {
+    std::vector<std::u16string> wide;
+    std::vector<std::string> narrow;
+};
+
+Names const& names() {
+    static Names const instance = [] {
+        Names n;
+        for (long i = 0; i < counts[3]; ++i) {
+            std::string text = "dependency-" + std::to_string(1'000'000'000'000'000 + i);  // 11 + 17 characters
+            n.narrow.push_back(text);
+            n.wide.emplace_back(text.begin(), text.end());
+        }
+        return n;
+    }();
+    return instance;
+}
+
+struct PlainNode {
+    std::string name;
+    std::vector<std::unique_ptr<PlainNode>> children;
+    std::unordered_set<PlainNode*> index;
+};
+
+std::unique_ptr<PlainNode> plainTree(long n) {
+    auto root = std::make_unique<PlainNode>();
+    for (long i = 0; i < n; ++i) {
+        auto child = std::make_unique<PlainNode>();
+        child->name = names().narrow[static_cast<std::size_t>(i)];
+        root->index.insert(child.get());
+        root->children.push_back(std::move(child));
+    }
+    return root;
+}
+
+// Appends n dependencies with their names to the owner.
+void fill(Model const& model, Owner const& owner, long n) {
+    auto& dependencies = owner->getMutable<Owner::Dependencies>();
+    for (long i = 0; i < n; ++i) {
+        dependencies.push_back(AlgorithmDependency::Builder(model)
+                                   .set<AlgorithmDependency::ID>(names().wide[static_cast<std::size_t>(i)])
+                                   .create());
+    }
+}
+
+// A model holding an owner with n dependencies, made in one transaction.
+struct Tree {
+    Model model = Model::create();
+    Owner owner = Owner::create(model);
+
+    void fillInTransaction(long n) {
+        kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
+        fill(model, owner, n);
+        transaction.commit(boost::none);
+    }
+};
+
+void CreateAndAppend(benchmark::State& state) {
+    long const n = state.range(0);
+    names();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<Tree>();
+        state.ResumeTiming();
+        tree->fillInTransaction(n);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+
+void PlainBuild(benchmark::State& state) {
+    long const n = state.range(0);
+    names();
+    for (auto _ : state) {
+        std::unique_ptr<PlainNode> root = plainTree(n);
+        benchmark::DoNotOptimize(root.get());
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+}
+
+void DestroyModel(benchmark::State& state) {
+    long const n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<Tree>();
+        tree->fillInTransaction(n);
+        tree->owner = Owner();
+        state.ResumeTiming();
+        tree->model = Model();  // the last handle: the model ends
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+
+void DestroyOwner(benchmark::State& state) {
+    long const n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<Tree>();
+        tree->fillInTransaction(n);
+        state.ResumeTiming();
+        tree->owner.getImpl()->destroy();
+        tree->owner = Owner();
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The owner and its children are destroyed inside the transaction that
+// created them.
+void DestroyInCreatingTransaction(benchmark::State& state) {
+    long const n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Model model = Model::create();
+        {
+            kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
+            Owner owner = Owner::create(model);
+            fill(model, owner, n);
+            state.ResumeTiming();
+            owner.getImpl()->destroy();
+            state.PauseTiming();
+            transaction.commit(boost::none);
+        }
+        model = Model();
+        state.ResumeTiming();
+    }
+}
+
+void PlainDestroy(benchmark::State& state) {
+    long const n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<PlainNode> root = plainTree(n);
+        root->index.clear();  // the floor frees the nodes and their names
+        state.ResumeTiming();
+        root.reset();
+    }
+}
+
+void withCounts(benchmark::internal::Benchmark* b) {
+    for (long n : counts) {
+        b->Arg(n);
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(CreateAndAppend)->Apply(withCounts);
+BENCHMARK(PlainBuild)->Apply(withCounts);
+BENCHMARK(DestroyModel)->Apply(withCounts);
+BENCHMARK(DestroyOwner)->Apply(withCounts);
+BENCHMARK(DestroyInCreatingTransaction)->Apply(withCounts);
+BENCHMARK(PlainDestroy)->Apply(withCounts);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<bench::Scaling> scalings;
+    for (char const* family :
+         {"CreateAndAppend", "PlainBuild", "DestroyModel", "DestroyOwner", "DestroyInCreatingTransaction", "PlainDestroy"}) {
+        scalings.push_back({family, family, {1'000, 10'000, 100'000, 1'000'000}});
+    }
+    return bench::runAndReport(
+        argc, argv,
+        {{"create and append 100,000 children against the plain tree", "CreateAndAppend/100000", "PlainBuild/100000",
+          4.0},
+         {"end of a model with 100,000 children against freeing the plain nodes", "DestroyModel/100000",
+          "PlainDestroy/100000", 3.0},
+         {"destroying an owner with 100,000 children against freeing the plain nodes", "DestroyOwner/100000",
+          "PlainDestroy/100000", 3.0},
+         {"destroying them inside the creating transaction against freeing the plain nodes",
+          "DestroyInCreatingTransaction/100000", "PlainDestroy/100000", 3.0}},
+        scalings);
+}
