@@ -3,11 +3,12 @@
 // unique or a containment sequence whether it holds an element, and the
 // set's insert, contains and erase.
 //
-// The set is keyed by its elements' UUIDs, whose hash scatters them over
-// the buckets; the identity hash of pointers met in address order walks its
-// buckets in order instead, which no container keyed by UUIDs can do. The
-// set is therefore judged with both containers given the elements in one
-// random order; the runs in address order are printed beside it.
+// The set is keyed by the hash of its elements' UUIDs, which the set must
+// read from each element; the floor of that work is a hash set of raw
+// pointers with the same hash, and the set is judged against it, both given
+// the elements in one random order. The identity hash of the pointers reads
+// no element (and, met in address order, walks its buckets in order): those
+// ratios are printed beside, not judged.
 
 #include <algorithm>
 #include <random>
@@ -165,11 +166,18 @@ void SetErase(benchmark::State& state) {
     }
 }
 
-template <bool Shuffled>
+// The hash of the pointee's UUID, as the set hashes its elements.
+struct UuidOfPointer {
+    std::size_t operator()(void* element) const {
+        return services::hashers::KF0Hasher<boost::uuids::uuid>{}(static_cast<ModelElement::Impl*>(element)->getUuid());
+    }
+};
+
+template <bool Shuffled, class Hash = std::hash<void*>>
 void HashSetInsert(benchmark::State& state) {
     std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
     for (auto _ : state) {
-        std::unordered_set<void*> set;
+        std::unordered_set<void*, Hash> set;
         for (Base const& element : elements) {
             set.insert(element.getImpl());
         }
@@ -180,10 +188,10 @@ void HashSetInsert(benchmark::State& state) {
     }
 }
 
-template <bool Shuffled>
+template <bool Shuffled, class Hash = std::hash<void*>>
 void HashSetCount(benchmark::State& state) {
     std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
-    std::unordered_set<void*> set;
+    std::unordered_set<void*, Hash> set;
     for (Base const& element : elements) {
         set.insert(element.getImpl());
     }
@@ -196,12 +204,12 @@ void HashSetCount(benchmark::State& state) {
     }
 }
 
-template <bool Shuffled>
+template <bool Shuffled, class Hash = std::hash<void*>>
 void HashSetErase(benchmark::State& state) {
     std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
     for (auto _ : state) {
         state.PauseTiming();
-        std::unordered_set<void*> set;
+        std::unordered_set<void*, Hash> set;
         for (Base const& element : elements) {
             set.insert(element.getImpl());
         }
@@ -226,22 +234,22 @@ BENCHMARK(ContainmentContains)->Apply(withCounts);
 BENCHMARK(SetInsert<true>)->Name("SetInsert")->Apply(withCounts);
 BENCHMARK(SetContains<true>)->Name("SetContains")->Apply(withCounts);
 BENCHMARK(SetErase<true>)->Name("SetErase")->Apply(withCounts);
-BENCHMARK(HashSetInsert<true>)->Name("HashSetInsert")->Apply(withCounts);
-BENCHMARK(HashSetCount<true>)->Name("HashSetCount")->Apply(withCounts);
-BENCHMARK(HashSetErase<true>)->Name("HashSetErase")->Apply(withCounts);
-BENCHMARK(SetInsert<false>)->Name("InOrder/SetInsert")->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SetContains<false>)->Name("InOrder/SetContains")->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SetErase<false>)->Name("InOrder/SetErase")->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(HashSetInsert<false>)->Name("InOrder/HashSetInsert")->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(HashSetCount<false>)->Name("InOrder/HashSetCount")->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(HashSetErase<false>)->Name("InOrder/HashSetErase")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashSetInsert<true, UuidOfPointer>)->Name("UuidHashSetInsert")->Apply(withCounts);
+BENCHMARK(HashSetCount<true, UuidOfPointer>)->Name("UuidHashSetCount")->Apply(withCounts);
+BENCHMARK(HashSetErase<true, UuidOfPointer>)->Name("UuidHashSetErase")->Apply(withCounts);
+BENCHMARK(HashSetInsert<true>)->Name("HashSetInsert")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashSetCount<true>)->Name("HashSetCount")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashSetErase<true>)->Name("HashSetErase")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashSetInsert<false>)->Name("InOrder/HashSetInsert")->Apply(withCounts);
+BENCHMARK(HashSetCount<false>)->Name("InOrder/HashSetCount")->Apply(withCounts);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<bench::Scaling> scalings;
-    for (char const* family : {"UniqueAppend", "UniqueContains", "ContainmentContains", "SetInsert", "SetContains",
-                               "SetErase", "HashSetInsert", "HashSetCount", "HashSetErase"}) {
+    for (char const* family : {"UniqueAppend", "UniqueContains", "ContainmentContains", "InOrder/HashSetInsert",
+                               "InOrder/HashSetCount", "SetInsert", "SetContains", "SetErase", "UuidHashSetInsert",
+                               "UuidHashSetCount", "UuidHashSetErase"}) {
         scalings.push_back({family, family, {1'000, 10'000, 100'000, 1'000'000}});
     }
     return bench::runAndReport(
@@ -252,14 +260,17 @@ int main(int argc, char** argv) {
           "InOrder/HashSetCount/100000", 4.0},
          {"contains on a containment sequence of 100,000 against a hash-set count", "ContainmentContains/100000",
           "InOrder/HashSetCount/100000", 4.0},
-         {"in one random order: set insert of 100,000 against a hash-set insert", "SetInsert/100000", "HashSetInsert/100000", 3.0},
-         {"in one random order: set contains of 100,000 against a hash-set count", "SetContains/100000", "HashSetCount/100000", 3.0},
-         {"in one random order: set erase of 100,000 against a hash-set erase", "SetErase/100000", "HashSetErase/100000", 3.0},
-         {"in address order (not judged): set insert against a hash-set insert", "InOrder/SetInsert/100000",
-          "InOrder/HashSetInsert/100000", 0.0},
-         {"in address order (not judged): set contains against a hash-set count", "InOrder/SetContains/100000",
-          "InOrder/HashSetCount/100000", 0.0},
-         {"in address order (not judged): set erase against a hash-set erase", "InOrder/SetErase/100000",
-          "InOrder/HashSetErase/100000", 0.0}},
+         {"set insert of 100,000 against a hash set of pointers by UUID", "SetInsert/100000",
+          "UuidHashSetInsert/100000", 3.0},
+         {"set contains of 100,000 against a hash set of pointers by UUID", "SetContains/100000",
+          "UuidHashSetCount/100000", 3.0},
+         {"set erase of 100,000 against a hash set of pointers by UUID", "SetErase/100000", "UuidHashSetErase/100000",
+          3.0},
+         {"(not judged) set insert against a hash set of pointers by identity", "SetInsert/100000",
+          "HashSetInsert/100000", 0.0},
+         {"(not judged) set contains against a hash set of pointers by identity", "SetContains/100000",
+          "HashSetCount/100000", 0.0},
+         {"(not judged) set erase against a hash set of pointers by identity", "SetErase/100000",
+          "HashSetErase/100000", 0.0}},
         scalings);
 }
