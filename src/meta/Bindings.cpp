@@ -1,6 +1,10 @@
 #include "meta/Bindings.hpp"
 
 #include "meta/MetaPackageDashboard_datamodel.hpp"
+#include "model/config/Classification.hpp"
+#include "model/config/MetricRange.hpp"
+#include "model/config/Threshold.hpp"
+#include "model/config/ThresholdConfiguration.hpp"
 #include "model/data/AlgorithmDependency.hpp"
 #include "model/data/MetricDynamicValue.hpp"
 #include "model/data/ParameterMetaInfo.hpp"
@@ -8,7 +12,6 @@
 #include "model/data/SingleValues.hpp"
 
 namespace dashboard::meta {
-
 
 // One entry per model class and per reflectively callable operation, by
 // member number.
@@ -18,6 +21,10 @@ std::span<ClassBinding const> classBindings() {
         classBinding<AlgorithmDependency>(), classBinding<DoubleValue>(),       classBinding<DoubleVectorValue>(),
         classBinding<MetricDynamicValue>(),  classBinding<ParameterMetaInfo>(), classBinding<ParameterValue>(),
         classBinding<StringValue>(),         classBinding<Uint64Value>(),       classBinding<Uint64VectorValue>(),
+        classBinding<config::Classification>(),
+        classBinding<config::MetricRange>(),
+        classBinding<config::Threshold>(),
+        classBinding<config::ThresholdConfiguration>(),
     };
     return classes;
 }

@@ -17,6 +17,7 @@
 #include "Consistency.hpp"
 #include "Messages.hpp"
 #include "Owner.hpp"
+#include "model/config/ThresholdConfiguration.hpp"
 #include "model/data/AlgorithmDependency.hpp"
 #include "model/data/ParameterMetaInfo.hpp"
 #include "model/data/ParameterValue.hpp"
@@ -73,9 +74,23 @@ protected:
     static constexpr bool concrete = !std::is_abstract_v<typename X::Impl>;
 };
 
-using Classes = testing::Types<AlgorithmDependency, DoubleValue, DoubleVectorValue, StringValue, Uint64Value,
-                               Uint64VectorValue, MetricDynamicValue, ParameterMetaInfo, ParameterValue,
-                               testmodel::Owner, testmodel::Node>;
+// One class per line.
+using Classes = testing::Types<
+    AlgorithmDependency,
+    DoubleValue,
+    DoubleVectorValue,
+    MetricDynamicValue,
+    ParameterMetaInfo,
+    ParameterValue,
+    StringValue,
+    Uint64Value,
+    Uint64VectorValue,
+    config::Classification,
+    config::MetricRange,
+    config::Threshold,
+    config::ThresholdConfiguration,
+    testmodel::Owner,
+    testmodel::Node>;
 TYPED_TEST_SUITE(EveryClass, Classes);
 
 TYPED_TEST(EveryClass, DescriptorsAgreeWithTheMetaModel) {

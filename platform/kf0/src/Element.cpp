@@ -61,8 +61,8 @@ Model ModelElement::Impl::getModel() const {
 ModelElement::Impl::Callback ModelElement::Impl::m_callback = nullptr;
 
 // Suppresses listeners' exceptions while a model destroys or restores
-// elements. The outermost scope keeps the first failure: `finish` rethrows
-// it, otherwise it is dropped.
+// elements. The outermost scope keeps the first failure for its owner, who
+// reports it (a destruction) or drops it (a restore).
 class Model::Impl::QuietScope {
 public:
     explicit QuietScope(Model::Impl& model) noexcept : m_model(model), m_outermost(model.m_quiet++ == 0) {}
@@ -116,7 +116,7 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
     std::exception_ptr failure;
     {
         Model::Impl::QuietScope quiet(*model);
-        model->recordDestroyed(this);
+        quiet.run([&] { model->recordDestroyed(this); });
         quiet.run([&] { aboutToDestroy(); });
         quiet.run([&] { notifyDestroying(); });
         quiet.run([&] { doDestroy(flag, keepProxies); });
