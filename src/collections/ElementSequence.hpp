@@ -116,7 +116,9 @@ public:
             return false;
         }
         ModelElement::Impl const* impl = element.getImpl();
-        if (this->oppositeProperty && this->oppositeProperty->getUpper() == 1) {
+        // A single-valued opposite is told by its value flags (the
+        // meta-model's multiplicity), not by bounds, which are left unset.
+        if (this->oppositeProperty && (this->oppositeProperty->getValueFlags() & 2u) == 0) {
             Value value = impl->getPropertyValue(meta::Property(this->oppositeProperty), Tag::PUBLIC_ACCESS);
             value.checkCompatible<ModelElement>();
             ModelElement::Impl* held = value.payload ? typed::elementPayload(value.payload).getImpl() : nullptr;

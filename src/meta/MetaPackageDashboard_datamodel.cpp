@@ -143,7 +143,11 @@ std::span<Row const> rowsOf(int from, int to) {
 
 // --- constants -----------------------------------------------------------------
 
-boost::uuids::uuid const rootUuid = boost::uuids::string_generator()("b087ec88-8f54-3913-a7a1-6020c72aba71");
+// Made on first use: the build may run while other translation units load.
+boost::uuids::uuid const& rootUuid() {
+    static boost::uuids::uuid const id = boost::uuids::string_generator()("b087ec88-8f54-3913-a7a1-6020c72aba71");
+    return id;
+}
 
 std::u16string rootUri() {
     return schemaHost() + u"/kf0/dashboard_datamodel/3e78c3d04424c2d377314f0aae10c045";
@@ -494,7 +498,7 @@ void Self::initialize() {
     PropertySerializerRegistry* serializers = PropertySerializerRegistry::getInstance();
 
     // An element left with the root's identity (by an earlier load) goes first.
-    ModelElement const stale = model.getImpl()->findElement(rootUuid, 1);
+    ModelElement const stale = model.getImpl()->findElement(rootUuid(), 1);
     if (stale) {
         Transaction removal = model.getImpl()->beginTransaction(true);
         if (auto const* package = dynamic_cast<Package::Impl const*>(stale.getImpl())) {
@@ -505,7 +509,7 @@ void Self::initialize() {
     }
 
     Transaction build = model.getImpl()->beginTransaction(true);
-    rootPackage = Package::create(model, rootUuid);
+    rootPackage = Package::create(model, rootUuid());
     rootPackage->setName(u"");
     rootPackage->setUri(rootUri());
     rootPackage->getImportedPackageURIsMutable<PrimitiveSequence<std::u16string>>().assign({dqxUri(), metaUri()});

@@ -172,7 +172,9 @@ constexpr TypeRef descriptorType() {
 // The kind that the schema's row asks for.
 constexpr dashboard::model::Kind kindOf(PropertyRow const& p) {
     using dashboard::model::Kind;
-    bool const element = p.type.registry.empty() && isClass(p.type.member);
+    // The platform's query configuration is the one class named by the registry.
+    bool const element = (p.type.registry.empty() && isClass(p.type.member)) ||
+                         p.type.registry == std::string_view("dqx.gdb.QueryConfiguration");
     if (p.derived) {
         return Kind::Derived;
     }

@@ -201,6 +201,38 @@ TEST_F(Classes, ObjectsAnswerTheirBoundObjectUnderTheirClassAndSuperclasses) {
     EXPECT_FALSE(vxIsA(array.get(), "test.Other"));
 }
 
+TEST_F(Classes, ObjectArraysSplitIntoElementsAndJoinIntoRows) {
+    addClass("Base");
+    addClass("Other");
+    registerPackage();
+    int first = 0;
+    int second = 0;
+    int other = 0;
+    bool isNew = false;
+    using tobs::factory::basic::BindingRegistry;
+    auto a = from_vestra(BindingRegistry::announce(&first, name("test.Base"), isNew).getArray());
+    auto b = from_vestra(BindingRegistry::announce(&second, name("test.Base"), isNew).getArray());
+    auto none = from_vestra(omCreateTOBSEmpty(name("test.Base")));
+    vxArray const* parts[] = {a.get(), none.get(), b.get()};
+    auto row = from_vestra(omConcatenateObjects(parts));
+    EXPECT_EQ(std::vector<std::size_t>(vxGetDimensions(row.get()).begin(), vxGetDimensions(row.get()).end()),
+              (std::vector<std::size_t>{1, 2}));
+    auto element = from_vestra(omCreateArrayOfElement(row.get(), 1));
+    EXPECT_EQ(vxGetNumberOfElements(element.get()), 1u);
+    EXPECT_TRUE(vxIsClass(element.get(), "test.Base"));
+    EXPECT_EQ(omGetArrayElement(element.get(), 0), omGetArrayElement(b.get(), 0));
+    EXPECT_EQ(omCreateArrayOfElement(row.get(), 2), nullptr);
+    auto number = from_vestra(vxCreateNumericScalar(1.0));
+    EXPECT_EQ(omCreateArrayOfElement(number.get(), 0), nullptr);
+
+    auto foreign = from_vestra(BindingRegistry::announce(&other, name("test.Other"), isNew).getArray());
+    vxArray const* mixed[] = {a.get(), foreign.get()};
+    vxArray const* notObjects[] = {number.get()};
+    EXPECT_EQ(hostErrorOf([&] { omConcatenateObjects(mixed); }), "Vestra:array:InvalidArgument");
+    EXPECT_EQ(hostErrorOf([&] { omConcatenateObjects(notObjects); }), "Vestra:array:InvalidArgument");
+    EXPECT_EQ(hostErrorOf([&] { omConcatenateObjects({}); }), "Vestra:array:InvalidArgument");
+}
+
 TEST_F(Classes, RefuseSuperclassesThatCannotBe) {
     addClass("Orphan", [](COSClass& cls) { cls.addSuperclass(name("test.Nothing"), 1, 0, 1); });
     addClass("Ouroboros", [](COSClass& cls) { cls.addSuperclass(name("test.Ouroboros"), 1, 0, 1); });

@@ -17,10 +17,21 @@
 #include "Consistency.hpp"
 #include "Messages.hpp"
 #include "Owner.hpp"
+#include "model/config/Configuration.hpp"
 #include "model/config/ThresholdConfiguration.hpp"
 #include "model/data/AlgorithmDependency.hpp"
+#include "model/data/AlgorithmDynamicProperties.hpp"
+#include "model/data/AlgorithmMetaInfo.hpp"
+#include "model/data/AlgorithmStaticProperties.hpp"
+#include "model/data/MetricValueMetaInfo.hpp"
+#include "model/data/ArtifactReference.hpp"
+#include "model/data/DistributionValue.hpp"
+#include "model/data/FractionValue.hpp"
 #include "model/data/ParameterMetaInfo.hpp"
 #include "model/data/ParameterValue.hpp"
+#include "model/data/Result.hpp"
+#include "model/data/ResultClassification.hpp"
+#include "model/data/RunInfo.hpp"
 #include "model/data/SingleValues.hpp"
 
 namespace {
@@ -77,15 +88,26 @@ protected:
 // One class per line.
 using Classes = testing::Types<
     AlgorithmDependency,
+    AlgorithmDynamicProperties,
+    AlgorithmMetaInfo,
+    AlgorithmStaticProperties,
+    MetricValueMetaInfo,
+    ArtifactReference,
+    DistributionValue,
     DoubleValue,
     DoubleVectorValue,
+    FractionValue,
     MetricDynamicValue,
     ParameterMetaInfo,
     ParameterValue,
+    Result,
+    ResultClassification,
+    RunInfo,
     StringValue,
     Uint64Value,
     Uint64VectorValue,
     config::Classification,
+    config::Configuration,
     config::MetricRange,
     config::Threshold,
     config::ThresholdConfiguration,

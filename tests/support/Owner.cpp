@@ -50,6 +50,7 @@ OwnerMeta build() {
                           "1b4e28ba-2fa1-11d2-883f-0016d3cca453");
     m.dependencies = containment(u"Dependencies", library->metric_data_AlgorithmDependency, Property(), 4,
                                  "1b4e28ba-2fa1-11d2-883f-0016d3cca454");
+    MetaRegistry::getInstance()->registerTypeNames(m.owner, "testmodel::Owner", "testmodel.Owner", "");
     return m;
 }
 

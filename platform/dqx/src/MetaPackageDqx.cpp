@@ -1,3 +1,4 @@
+#include <dqx/Artifact.hpp>
 #include <dqx/MetaPackageDqx.hpp>
 #include <dqx/gdb/QueryConfiguration.hpp>
 
@@ -38,28 +39,25 @@ MetaPackageDqx::MetaPackageDqx() {
         u"QueryConfiguration", "dqx.gdb.QueryConfiguration", false, "5f0e54d2-8a47-4c6b-9b0e-6d3c2a9f1e77");
     dqx_gdb_QueryConfiguration->setOwningPackage(dqx_gdb);
     dqx_gdb_QueryConfiguration->setSuperclass(kf::zero::ModelElement::metaClass());
+    auto text = [&](char16_t const* name, std::uint32_t index, char const* uuid) {
+        Property property = AbstractMetaPackage::createProperty(name, 1, false, uuid);
+        property->setOwningType(dqx_gdb_QueryConfiguration);
+        property->setType(registry->getPrimitiveType(u"String"));
+        property->setIsOrdered(true);
+        property->setIsUnique(true);
+        AbstractMetaPackage::setPropertyIndex(property, index);
+        return property;
+    };
+    dqx_gdb_QueryConfiguration_Name = text(u"Name", 1, "5f0e54d2-8a47-4c6b-9b0e-6d3c2a9f1e78");
+    dqx_gdb_QueryConfiguration_Query = text(u"Query", 2, "5f0e54d2-8a47-4c6b-9b0e-6d3c2a9f1e79");
+    registry->registerType(dqx_gdb_QueryConfiguration, nullptr, &dqx::gdb::QueryConfiguration::createBuilder);
     registry->registerTypeNames(dqx_gdb_QueryConfiguration, "dqx::gdb::QueryConfiguration",
                                 "dqx.gdb.QueryConfiguration", "");
+    dqx_Artifact =
+        AbstractMetaPackage::createClass(u"Artifact", "dqx.Artifact", false, "0b53fba0-e876-423d-bdad-31ffc91d4efd");
+    dqx_Artifact->setOwningPackage(dqx);
+    dqx_Artifact->setSuperclass(kf::zero::ModelElement::metaClass());
+    registry->registerType(dqx_Artifact, nullptr, &dqx::Artifact::createBuilder);
+    registry->registerTypeNames(dqx_Artifact, "dqx::Artifact", "dqx.Artifact", "");
     AbstractMetaPackage::registerRootPackage(rootPackage);
 }
-
-namespace dqx::gdb {
-
-QueryConfiguration::QueryConfiguration(Impl* impl) noexcept : ModelElement(impl) {}
-
-kf::zero::meta::Class const& QueryConfiguration::metaClass() {
-    return MetaPackageDqx::getInstance()->dqx_gdb_QueryConfiguration;
-}
-
-QueryConfiguration QueryConfiguration::create(kf::zero::Model const& model, boost::uuids::uuid const& uuid) {
-    return QueryConfiguration(new Impl(model, uuid));
-}
-
-QueryConfiguration::Impl::Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid)
-    : ModelElement::Impl(model, uuid) {}
-
-kf::zero::meta::Class const& QueryConfiguration::Impl::getMetaClass() const {
-    return QueryConfiguration::metaClass();
-}
-
-}  // namespace dqx::gdb

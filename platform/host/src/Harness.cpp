@@ -144,19 +144,11 @@ Value Value::structure(std::vector<std::pair<std::string, Value>> const& fields)
 }
 
 Value Value::row(std::vector<Value> const& objects) {
-    std::vector<ObjectRef> elements;
+    std::vector<vxArray const*> arrays;
     for (Value const& part : objects) {
-        vxArray const* array = part.array();
-        if (!omIsTOBS(array) || array->objectClass != objects.front().array()->objectClass) {
-            raise("Vestra:array:InvalidArgument", "a row holds objects of one class");
-        }
-        elements.insert(elements.end(), array->objects.begin(), array->objects.end());
+        arrays.push_back(part.array());
     }
-    if (objects.empty()) {
-        raise("Vestra:array:InvalidArgument", "a row holds objects of one class");
-    }
-    std::size_t const count = elements.size();
-    return adopt(Core::objectArray(*objects.front().array()->objectClass, {1, count}, std::move(elements)).release());
+    return adopt(omConcatenateObjects(arrays));
 }
 
 std::string Value::className() const {

@@ -114,6 +114,29 @@ std::size_t omGetNumberOfElementsInUnderlyingArray(vxArray const* array) noexcep
     return vxGetNumberOfElements(underlying != nullptr ? underlying : array);
 }
 
+vxArray* omCreateArrayOfElement(vxArray const* array, std::size_t index) {
+    tobs::COSInterface* object = omGetArrayElement(array, index);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    return Core::objectArray(*array->objectClass, {1, 1}, {ObjectRef(object)}).release();
+}
+
+vxArray* omConcatenateObjects(std::span<vxArray const* const> arrays) {
+    std::vector<ObjectRef> objects;
+    for (vxArray const* part : arrays) {
+        if (!omIsTOBS(part) || part->objectClass != arrays.front()->objectClass) {
+            raise("Vestra:array:InvalidArgument", "a row holds objects of one class");
+        }
+        objects.insert(objects.end(), part->objects.begin(), part->objects.end());
+    }
+    if (arrays.empty()) {
+        raise("Vestra:array:InvalidArgument", "a row holds objects of one class");
+    }
+    std::size_t const count = objects.size();
+    return Core::objectArray(*arrays.front()->objectClass, {1, count}, std::move(objects)).release();
+}
+
 vxArray* omCreateBuiltinBasedArrayFromUnderlyingArray(tobs::InternedName className, vxArray const* array) {
     tobs::COSClass& cls = Core::definedClass(className);
     if (cls.getName().view() == "int32" || array == nullptr || Core::builtinBase(cls) != vxGetClassID(array)) {

@@ -659,6 +659,22 @@ void Model::Impl::destroy() {
     }
 }
 
+void Model::Impl::destroyAllContents() {
+    Transaction transaction = beginTransaction(false);
+    // Contained elements die with their containers; whatever is left after
+    // the uncontained ones (nothing, in a consistent model) goes last.
+    std::vector<ModelElement> const elements = getElements();
+    for (ModelElement const& element : elements) {
+        if (!element.getImpl()->basicContainer()) {
+            element.getImpl()->destroy();
+        }
+    }
+    for (ModelElement const& element : elements) {
+        element.getImpl()->destroy();
+    }
+    transaction.commit(boost::none);
+}
+
 void Model::Impl::setDataSource(std::unique_ptr<DataSource> source) {
     m_dataSource = std::move(source);
 }

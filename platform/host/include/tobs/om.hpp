@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include <tobs/COSClass.hpp>
 
@@ -19,6 +20,14 @@ vxArray const* omGetUnderlyingArray(vxArray const* array) noexcept;
 // The elements of the first object's underlying array when it has one, else
 // the elements of the array.
 std::size_t omGetNumberOfElementsInUnderlyingArray(vxArray const* array) noexcept;
+
+// A 1-by-1 object array sharing the object at an element, or null when there
+// is none.
+vxArray* omCreateArrayOfElement(vxArray const* array, std::size_t index);
+// The 1-by-N object array of the objects of several object arrays of one
+// class, in order ("Vestra:array:InvalidArgument" for no arrays, an array that
+// holds no objects, or objects of a second class).
+vxArray* omConcatenateObjects(std::span<vxArray const* const> arrays);
 
 // A 1-by-1 object of a class built on a built-in class, over a copy of an
 // array of that built-in class ("Vestra:class:InvalidUnderlyingArray" for

@@ -438,6 +438,9 @@ public:
 
     // Kills every element and then the model; listeners are not told.
     void destroy();
+    // Destroys every element of the model, the model staying alive, in one
+    // transaction: a failure abandons it and leaves every element in place.
+    void destroyAllContents();
 
     DataSource* getDataSource() const noexcept { return m_dataSource.get(); }
     void setDataSource(std::unique_ptr<DataSource> source);

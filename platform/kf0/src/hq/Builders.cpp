@@ -1,0 +1,145 @@
+#include <kf0/hq/Detail.hpp>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include <boost/lexical_cast.hpp>
+#include <boost/uuid/uuid_io.hpp>
+
+#include <fl/i18n.hpp>
+#include <kf0/Errors.hpp>
+#include <kf0/MetaRegistry.hpp>
+#include <kf0/hq/Packages.hpp>
+#include <kf0/hq/ValueMarshaler.hpp>
+#include <tobs/factory/Support.hpp>
+#include <tobs/om.hpp>
+#include <vx/vx.hpp>
+
+#include "Keys.hpp"
+#include "PrimitiveMarshalers.hpp"
+
+namespace kf::zero::hq::detail {
+
+namespace {
+
+std::string utf8(std::u16string const& text) {
+    return fl::i18n::ustring_to_utf8(text);
+}
+
+// The properties of a class and of its superclasses by name, found in the
+// registry's model once per class.
+meta::Property propertyNamed(meta::Class const& cls, std::u16string const& name) {
+    static std::mutex mutex;
+    static std::unordered_map<meta::Class::Impl const*, std::map<std::u16string, meta::Property>> cache;
+    std::lock_guard lock(mutex);
+    auto [entry, fresh] = cache.try_emplace(cls.getImpl());
+    if (fresh) {
+        for (ModelElement const& element : meta::MetaRegistry::getInstance()->getModel().getImpl()->getElements()) {
+            auto* property = dynamic_cast<meta::Property::Impl*>(element.getImpl());
+            if (property && property->getOwningType().getImpl() && cls->conformsTo(property->getOwningType())) {
+                entry->second.emplace(property->getName(), meta::Property(property));
+            }
+        }
+    }
+    auto found = entry->second.find(name);
+    return found == entry->second.end() ? meta::Property() : found->second;
+}
+
+// Gives the builder a field's content for the property.
+void give(ModelElement::Builder& builder, meta::Property const& property, vxArray const* content,
+          Model const& model) {
+    meta::Type const& type = property->getType();
+    bool const many = property->getUpper() != 1;
+    std::size_t const count = vxGetNumberOfElements(content);
+    if (auto* elementClass = dynamic_cast<meta::Class::Impl*>(type.getImpl())) {
+        meta::Class const cls(elementClass);
+        std::string const className = utf8(cls->getQualifiedName());
+        if (count == 0) {
+            return;
+        }
+        if (!many && count != 1) {
+            raiseIncompatibleHostType(className);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (property->getIsComposite()) {
+                std::unique_ptr<ModelElement::Builder> child = createBuilderFromStruct(content, i, model, cls);
+                if (!child) {
+                    raiseIncompatibleHostType(className);
+                }
+                builder.setOrAdd(property, child);
+            } else {
+                tobs::COSInterface const* object = omGetArrayElement(content, i);
+                void* bound = object ? object->getBoundObject(tobs::internal::makeInterned(className)) : nullptr;
+                if (bound == nullptr) {
+                    raiseIncompatibleHostType(className);
+                }
+                builder.setOrAdd(property, elementValue(ModelElement(static_cast<ModelElement::Impl*>(bound))));
+            }
+        }
+        return;
+    }
+    ValueMarshaler const* marshaler = EmptyParentPackage::Registrar::getTypeMarshaler(type);
+    if (marshaler == nullptr) {
+        raiseIncompatibleHostType(utf8(type->getQualifiedName()));
+    }
+    if (many) {
+        for (Value const& value : marshaler->toValueVector(content)) {
+            builder.setOrAdd(property, value);
+        }
+    } else {
+        builder.setOrAdd(property, marshaler->vxArrayToValue(content));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ModelElement::Builder> instantiateBuilder(meta::Class const& cls, Model const& model) {
+    meta::BuilderFactory factory = meta::MetaRegistry::getInstance()->getBuilderFactory(cls);
+    return factory ? factory(model) : nullptr;
+}
+
+std::unique_ptr<ModelElement::Builder> createBuilderFromStruct(vxArray const* array, std::size_t index,
+                                                               Model const& model, meta::Class const& cls) {
+    if (vxGetClassID(array) != vxSTRUCT_CLASS || index >= vxGetNumberOfElements(array)) {
+        return nullptr;
+    }
+    std::unique_ptr<ModelElement::Builder> builder = instantiateBuilder(cls, model);
+    if (!builder) {
+        return nullptr;
+    }
+    for (int field = 0; field < vxGetNumberOfFields(array); ++field) {
+        std::u16string const name = fl::i18n::utf8_to_ustring(vxGetFieldNameByNumber(array, field));
+        meta::Property const property = propertyNamed(cls, name);
+        if (!property) {
+            kf::zero::detail::raise(Key("NoSuchProperty", name, cls->getQualifiedName()));
+        }
+        give(*builder, property, vxGetFieldByNumber(array, index, field), model);
+    }
+    return builder;
+}
+
+std::unique_ptr<ModelElement::Builder> createBuilderFromStructFirst(vxArray const* array, std::size_t index,
+                                                                    Model const& model, meta::Class const& cls) {
+    return createBuilderFromStruct(array, index, model, cls);
+}
+
+boost::optional<boost::uuids::uuid> extractUuid(vxArray const* array) {
+    if (vxGetClassID(array) != vxCHAR_CLASS) {
+        return boost::none;
+    }
+    std::u16string const text = tobs::factory::extractString(tobs::COSValue(array));
+    for (char16_t const unit : text) {
+        if (unit >= 0x80) {
+            return boost::none;
+        }
+    }
+    try {
+        return boost::lexical_cast<boost::uuids::uuid>(utf8(text));
+    } catch (boost::bad_lexical_cast const&) {
+        return boost::none;
+    }
+}
+
+}  // namespace kf::zero::hq::detail

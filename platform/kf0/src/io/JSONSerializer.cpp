@@ -1,0 +1,202 @@
+#include <kf0/io/JSONSerializer.hpp>
+
+#include <cmath>
+
+#include <boost/uuid/uuid_io.hpp>
+
+#include <fl/i18n.hpp>
+#include <kf0/Collections.hpp>
+
+#include "io/Format.hpp"
+
+namespace kf::zero::io {
+
+namespace {
+
+using detail::Form;
+using detail::PropertyInfo;
+using detail::Shape;
+using json = nlohmann::json;
+using Tag = ModelElement::Impl::ReflectionPrivateTag;
+
+[[noreturn]] void cannotWrite(meta::Property const& property) {
+    detail::fail("CannotWriteValue", fl::i18n::ustring_to_utf8(property->getQualifiedName()));
+}
+
+// Each level is the JSON nesting of what it writes: the model's array is at
+// level 1, its elements at level 2.
+class Writer {
+public:
+    json element(ModelElement::Impl const& element, int level) {
+        enter(level);
+        detail::TypeInfo const& info = m_types.of(element.getMetaClass());
+        json result = json::object();
+        json::object_t& members = result.get_ref<json::object_t&>();
+        members.emplace("class", info.name);
+        members.emplace("uuid", boost::uuids::to_string(element.getUuid()));
+        for (PropertyInfo const& property : info.properties) {
+            if (!property.derived && element.hasPropertyValue(property.property, Tag::IN_MEMORY_ONLY)) {
+                members.emplace(property.name,
+                                this->property(property, element.getPropertyValue(property.property, Tag::IN_MEMORY_ONLY),
+                                               level + 1));
+            }
+        }
+        return result;
+    }
+
+    json property(PropertyInfo const& info, Value const& value, int level) {
+        switch (info.shape) {
+            case Shape::Value:
+                return single(info.form, info.property, value, level);
+            case Shape::Values:
+                return array(valuesOf(info.property, value), level,
+                             [&](Value const& item) { return single(info.form, info.property, item, level + 1); });
+            case Shape::Child:
+                if (ModelElement const& child = detail::elementOf(value); child.getImpl()) {
+                    return element(*child.getImpl(), level);
+                }
+                return json();
+            case Shape::Children:
+                return array(elementsOf(info.property, value), level,
+                             [&](ModelElement const& child) { return element(*child.getImpl(), level + 1); });
+            case Shape::Reference:
+                if (ModelElement const& target = detail::elementOf(value); target.getImpl()) {
+                    return boost::uuids::to_string(target.getImpl()->getUuid());
+                }
+                return json();
+            case Shape::References:
+                return array(elementsOf(info.property, value), level, [](ModelElement const& target) {
+                    return json(boost::uuids::to_string(target.getImpl()->getUuid()));
+                });
+        }
+        cannotWrite(info.property);
+    }
+
+private:
+    static void enter(int level) {
+        if (level > detail::maxDepth) {
+            detail::fail("NestingTooDeep", std::to_string(detail::maxDepth));
+        }
+    }
+
+    template <class Item, class Write>
+    static json array(std::vector<Item> const& items, int level, Write write) {
+        enter(level);
+        json result = json::array();
+        json::array_t& written = result.get_ref<json::array_t&>();
+        written.reserve(items.size());
+        for (Item const& item : items) {
+            written.push_back(write(item));
+        }
+        return result;
+    }
+
+    // The single values of a primitive collection or of a container value.
+    static std::vector<Value> valuesOf(meta::Property const& property, Value const& value) {
+        if (AbstractOwnedCollection* collection = collectionOf(value)) {
+            if (auto* primitives = dynamic_cast<AbstractPrimitiveCollection*>(collection)) {
+                return primitives->getAllValues();
+            }
+            cannotWrite(property);
+        }
+        if (value.meta.kind != ValueMeta::Sequence && value.meta.kind != ValueMeta::Set) {
+            cannotWrite(property);
+        }
+        return value.extract();
+    }
+
+    // The elements of a collection as they are: reading resolves nothing, so
+    // that a writer under a shared lock changes no element.
+    static std::vector<ModelElement> elementsOf(meta::Property const& property, Value const& value) {
+        auto* elements = dynamic_cast<ReferenceCollection*>(collectionOf(value));
+        if (!elements) {
+            cannotWrite(property);
+        }
+        return elements->getAllValuesAndProxies();
+    }
+
+    // One value of the form. The value's type must be the property's (or,
+    // for a data type's field, the field's).
+    json single(Form form, meta::Property const& property, Value const& value, int level) {
+        if (!value.payload || value.meta.kind != ValueMeta::Single ||
+            (value.meta.type.getImpl() != property->getType().getImpl() && detail::formOf(value.meta.type) != form)) {
+            cannotWrite(property);
+        }
+        switch (form) {
+            case Form::String:
+                return fl::i18n::ustring_to_utf8(detail::primitiveDatum<std::u16string>(value));
+            case Form::StdString:
+                return detail::primitiveDatum<std::string>(value);
+            case Form::Real: {
+                double const datum = detail::primitiveDatum<double>(value);
+                if (!std::isfinite(datum)) {
+                    cannotWrite(property);
+                }
+                return datum;
+            }
+            case Form::Boolean:
+                return detail::primitiveDatum<bool>(value);
+            case Form::Natural:
+                return detail::primitiveDatum<unsigned int>(value);
+            case Form::UInteger64:
+                return detail::primitiveDatum<unsigned long>(value);
+            case Form::Uuid:
+                return boost::uuids::to_string(detail::primitiveDatum<boost::uuids::uuid>(value));
+            case Form::Enum:
+                // A value without a literal is the empty name.
+                return fl::i18n::ustring_to_utf8(detail::enumSerializer(value.meta.type)->serializeValue(value));
+            case Form::DataType:
+                return dataType(value, level);
+            case Form::None:
+                break;
+        }
+        cannotWrite(property);
+    }
+
+    json dataType(Value const& value, int level) {
+        enter(level);
+        auto const* serializer = meta::PropertySerializerRegistry::getInstance()->getDatatypeSerializer(value.meta.type);
+        json result = json::object();
+        json::object_t& members = result.get_ref<json::object_t&>();
+        for (PropertyInfo const& field : m_types.of(value.meta.type).properties) {
+            if (field.shape == Shape::Value && !field.derived) {
+                members.emplace(field.name, single(field.form, field.property,
+                                                   serializer->getPropertyValue(value, field.property), level + 1));
+            }
+        }
+        return result;
+    }
+
+    detail::TypeInfos m_types;
+};
+
+}  // namespace
+
+json serializeModel(Model const& model) {
+    json result = json::array();
+    if (!model) {
+        return result;
+    }
+    Writer writer;
+    std::vector<ModelElement> const elements = model.getImpl()->getElements();
+    result.get_ref<json::array_t&>().reserve(elements.size());
+    for (ModelElement const& element : elements) {
+        if (!element.getImpl()->basicContainer()) {
+            result.push_back(writer.element(*element.getImpl(), 2));
+        }
+    }
+    return result;
+}
+
+json serializeElement(ModelElement const& element) {
+    if (!element) {
+        return json();
+    }
+    return Writer().element(*element.getImpl(), 1);
+}
+
+json serializePropertyValue(meta::Property const& property, Value const& value) {
+    return Writer().property(detail::describe(property), value, 1);
+}
+
+}  // namespace kf::zero::io

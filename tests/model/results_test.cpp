@@ -1,0 +1,830 @@
+// Results and what they hold: the opposite pair Result.Artifacts and
+// ArtifactReference.Results, the reference operations and invokers, the
+// artifact functions, fractions and distributions, values made by kind, the
+// result factory, classifications and runs.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/uuid/string_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <gtest/gtest.h>
+
+#include <dqx/Artifact.hpp>
+#include <kf0/Collections.hpp>
+#include <kf0/Element.hpp>
+#include <kf0/MetaRegistry.hpp>
+
+#include "Consistency.hpp"
+#include "Journal.hpp"
+#include "Messages.hpp"
+#include "model/data/ArtifactReference.hpp"
+#include "model/data/DistributionValue.hpp"
+#include "model/data/FractionValue.hpp"
+#include "model/data/Result.hpp"
+#include "model/data/ResultClassification.hpp"
+#include "model/data/ResultFactory.hpp"
+#include "model/data/RunInfo.hpp"
+#include "model/data/SingleValues.hpp"
+#include "model/data/ValueCreation.hpp"
+
+namespace {
+
+using namespace metric::data;
+using dqx::Artifact;
+using kf::zero::Model;
+using kf::zero::ModelElement;
+using kf::zero::ModelEvent;
+using kf::zero::Value;
+using testsupport::Argument;
+using testsupport::consistent;
+using testsupport::dump;
+using testsupport::raises;
+using Tag = ModelElement::Impl::ReflectionPrivateTag;
+using Elements = std::vector<ModelElement>;
+using Uuids = std::vector<boost::uuids::uuid>;
+
+boost::uuids::uuid uuidOf(char const* text) {
+    return boost::uuids::string_generator()(text);
+}
+
+MetaPackageDashboard_datamodel const& package() {
+    return *MetaPackageDashboard_datamodel::getInstance();
+}
+
+Result result(Model const& model, std::u16string const& metric = u"loc") {
+    return Result::Builder(model).set<Result::MetricID>(metric).create();
+}
+
+ArtifactReference reference(Model const& model, std::u16string const& name, boost::uuids::uuid const& uuid = {}) {
+    return ArtifactReference::Builder(model).set<ArtifactReference::Name>(name).create(uuid);
+}
+
+Elements artifactsOf(Result const& r) {
+    return r->getArtifactsMutable().getAllValuesAndProxies();
+}
+
+Elements resultsOf(ArtifactReference const& a) {
+    return a->getResultsMutable().getAllValuesAndProxies();
+}
+
+// The artifacts of an analysis: a project with two files in it.
+struct Analysis {
+    Model model = Model::create();
+    Artifact project = Artifact::Builder(model)
+                           .setName(u"Project")
+                           .setType("project")
+                           .create(uuidOf("11111111-0000-4000-8000-000000000001"));
+    Artifact main = Artifact::Builder(model).setName(u"main.c").setType("file").setParent(project).create(
+        uuidOf("11111111-0000-4000-8000-000000000002"));
+    Artifact util = Artifact::Builder(model).setName(u"util.c").setType("file").setParent(project).create(
+        uuidOf("11111111-0000-4000-8000-000000000003"));
+};
+
+// --- the opposite pair --------------------------------------------------------------------
+
+TEST(ResultArtifacts, AddingOrRemovingOnEitherEndDoesTheSameOnTheOther) {
+    Model const model = Model::create();
+    Result const r1 = result(model);
+    Result const r2 = result(model);
+    ArtifactReference const a = reference(model, u"a");
+    ArtifactReference const b = reference(model, u"b");
+    r1->getArtifactsMutable().push_back(a);
+    r1->getArtifactsMutable().push_back(a);  // unique: once on both ends
+    b->getResultsMutable().push_back(r1);
+    b->getResultsMutable().push_back(r2);
+    EXPECT_EQ(artifactsOf(r1), (Elements{a, b}));
+    EXPECT_EQ(artifactsOf(r2), (Elements{b}));
+    EXPECT_EQ(resultsOf(a), (Elements{r1}));
+    EXPECT_EQ(resultsOf(b), (Elements{r1, r2}));
+    EXPECT_EQ(a.getImpl()->basicContainer(), nullptr);  // referred to, not contained
+    EXPECT_TRUE(consistent(model));
+
+    auto& artifacts = r1->getArtifactsMutable();
+    artifacts.erase(artifacts.begin());
+    auto& results = b->getResultsMutable();
+    results.erase(results.begin() + 1);
+    EXPECT_EQ(artifactsOf(r1), (Elements{b}));
+    EXPECT_TRUE(resultsOf(a).empty());
+    EXPECT_TRUE(artifactsOf(r2).empty());
+    EXPECT_EQ(resultsOf(b), (Elements{r1}));
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ResultArtifacts, BuildersOfEitherEndLinkTheGivenElementsOnce) {
+    Model const model = Model::create();
+    ArtifactReference const a = reference(model, u"a");
+    Result const r = Result::Builder(model).add<Result::Artifacts>(a).add<Result::Artifacts>(a).create();
+    EXPECT_EQ(artifactsOf(r), (Elements{a}));
+    EXPECT_EQ(resultsOf(a), (Elements{r}));
+    ArtifactReference const b = ArtifactReference::Builder(model).add<ArtifactReference::Results>(r).create();
+    EXPECT_EQ(artifactsOf(r), (Elements{a, b}));
+    EXPECT_EQ(resultsOf(b), (Elements{r}));
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ResultArtifacts, DestroyingEitherEndTakesItOutOfTheOther) {
+    Model const model = Model::create();
+    Result const r1 = result(model);
+    Result const r2 = result(model);
+    ArtifactReference const a = reference(model, u"a");
+    ArtifactReference const b = reference(model, u"b");
+    r1->setValue(DoubleValue::create(model));
+    MetricDynamicValue const value = r1->getValue();
+    for (Result const& r : {r1, r2}) {
+        r->getArtifactsMutable().push_back(a);
+        r->getArtifactsMutable().push_back(b);
+    }
+    r1.getImpl()->destroy();
+    EXPECT_FALSE(value);  // the value dies with its result
+    EXPECT_TRUE(a && b);  // the references do not
+    EXPECT_EQ(resultsOf(a), (Elements{r2}));
+    EXPECT_EQ(resultsOf(b), (Elements{r2}));
+    a.getImpl()->destroy();
+    EXPECT_TRUE(r2);
+    EXPECT_EQ(artifactsOf(r2), (Elements{b}));
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ResultArtifacts, AnAbandonedTransactionPutsBothEndsBack) {
+    Model const model = Model::create();
+    Result const r = result(model);
+    ArtifactReference const a = reference(model, u"a");
+    ArtifactReference const b = reference(model, u"b");
+    r->getArtifactsMutable().push_back(a);
+    std::string const before = dump(model);
+    {
+        kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
+        r->getArtifactsMutable().push_back(b);
+        a.getImpl()->destroy();
+        b->getResultsMutable().push_back(result(model));
+    }
+    EXPECT_EQ(dump(model), before);
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ResultArtifacts, AReferenceOfAnotherModelIsRefused) {
+    Model const model = Model::create();
+    Model const other = Model::create();
+    Result const r = result(model);
+    ArtifactReference const foreign = reference(other, u"a");
+    EXPECT_TRUE(raises([&] { r->getArtifactsMutable().push_back(foreign); }, "kf0:messages",
+                       "CannotCreateCrossModelAssociation"));
+    EXPECT_TRUE(raises([&] { foreign->getResultsMutable().push_back(r); }, "kf0:messages",
+                       "CannotCreateCrossModelAssociation"));
+    EXPECT_TRUE(artifactsOf(r).empty());
+    EXPECT_TRUE(resultsOf(foreign).empty());
+}
+
+TEST(ResultArtifacts, AProxyOnEitherEndStandsForItsElementOnceBound) {
+    Model const model = Model::create();
+    Result const r = result(model);
+    ArtifactReference const a = reference(model, u"a");
+    kf::zero::ProxyId const id = a.getImpl()->getPersistentProxyId(true);
+    ArtifactReference const proxy = ArtifactReference::create(model);
+    proxy.getImpl()->makeProxy(id);
+    ModelElement::Impl::_basicAdd(r->getArtifactsMutable(), proxy);
+    ModelElement::Impl::_basicAdd(a->getResultsMutable(), r);
+    EXPECT_FALSE(r.getImpl()->inverseContainsProxyTo(a, Result::Artifacts::property()));  // unbound
+    model.getImpl()->bindProxy(id, a);
+    EXPECT_TRUE(r.getImpl()->inverseContainsProxyTo(a, Result::Artifacts::property()));
+    EXPECT_EQ(artifactsOf(r), (Elements{a}));  // the slot now holds the element
+    EXPECT_TRUE(raises([&] { proxy->getResults(); }, "kf0:messages", "CannotModifyProxy"));
+    EXPECT_TRUE(raises([&] { proxy->setName(u"b"); }, "kf0:messages", "CannotModifyProxy"));
+}
+
+TEST(ResultArtifacts, EndsInAnEndedModelBecomeProxiesInTheOther) {
+    Model ending = Model::create();
+    Model const staying = Model::create();
+    Result const r = result(ending);
+    ArtifactReference const a = reference(staying, u"a");
+    // Across models only raw: the sequences refuse it.
+    ModelElement::Impl::_basicAdd(r->getArtifactsMutable(), a);
+    ModelElement::Impl::_basicAdd(a->getResultsMutable(), r);
+    kf::zero::ProxyId const expected = r.getImpl()->getPersistentProxyId(false);
+    ending = Model();
+    Elements const held = resultsOf(a);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(held[0].getImpl()->isProxy());
+    EXPECT_EQ(held[0].getImpl()->getModelImpl(), staying.getImpl());
+    EXPECT_EQ(*held[0].getImpl()->getProxyId(), expected);
+    EXPECT_TRUE(consistent(staying));
+}
+
+// --- Result ---------------------------------------------------------------------------------
+
+TEST(ResultValues, SettingTheHeldValueOrNoneChangesNothingAndAReplacedValueStays) {
+    Model const model = Model::create();
+    Result const r = result(model);
+    testsupport::RecordingListener journal(model);
+    r->setValue(MetricDynamicValue());
+    EXPECT_TRUE(journal.events.empty());
+    DoubleValue const first = DoubleValue::create(model);
+    r->setValue(first);
+    journal.clear();
+    r->setValue(first);
+    EXPECT_TRUE(journal.events.empty());
+    r->setValue(StringValue::create(model));
+    EXPECT_TRUE(first);
+    EXPECT_EQ(first.getImpl()->basicContainer(), nullptr);
+    EXPECT_TRUE(r->hasValue());
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ResultValues, ReflectionAndSourceResults) {
+    Model const model = Model::create();
+    Result const r = Result::Builder(model).create();
+    ModelElement::Impl& impl = *r.getImpl();
+    EXPECT_TRUE(impl.hasPropertyValue(Result::MetricID::property(), Tag::PUBLIC_ACCESS));
+    EXPECT_FALSE(impl.hasPropertyValue(Result::Value::property(), Tag::PUBLIC_ACCESS));
+    EXPECT_FALSE(impl.hasPropertyValue(Result::Artifacts::property(), Tag::PUBLIC_ACCESS));
+    boost::uuids::uuid const s = uuidOf("22222222-0000-4000-8000-000000000001");
+    boost::uuids::uuid const t = uuidOf("22222222-0000-4000-8000-000000000002");
+    Result const built = Result::Builder(model).add<Result::SourceResults>({s, t, s}).create();
+    EXPECT_EQ(built->getSourceResults().getValues(), (Uuids{s, t, s}));  // duplicates and order kept
+}
+
+TEST(ResultCopy, CarriesValuesTheValueAndSourcesButNoArtifacts) {
+    Model const model = Model::create();
+    Model const target = Model::create();
+    boost::uuids::uuid const s = uuidOf("22222222-0000-4000-8000-000000000001");
+    ArtifactReference const a = reference(model, u"a");
+    Result const r = Result::Builder(model)
+                         .set<Result::MetricID>(u"loc")
+                         .set<Result::TaskEvidenceUuid>(uuidOf("22222222-0000-4000-8000-000000000003"))
+                         .set<Result::CollectionScopeUuid>(uuidOf("22222222-0000-4000-8000-000000000004"))
+                         .set<Result::UserData>(u"note")
+                         .add<Result::SourceResults>({s, s})
+                         .add<Result::Artifacts>(a)
+                         .create();
+    r->setValue(
+        FractionValue::Builder(model).set<FractionValue::Numerator>(1).set<FractionValue::Denominator>(4).create());
+    std::string const before = dump(model);
+    Result const copy = r->copy(target);
+    EXPECT_EQ(copy.getImpl()->getModelImpl(), target.getImpl());
+    EXPECT_EQ(copy->getMetricID(), u"loc");
+    EXPECT_EQ(copy->getTaskEvidenceUuid(), r->getTaskEvidenceUuid());
+    EXPECT_EQ(copy->getCollectionScopeUuid(), r->getCollectionScopeUuid());
+    EXPECT_EQ(copy->getUserData(), u"note");
+    EXPECT_EQ(copy->getSourceResults().getValues(), (Uuids{s, s}));
+    EXPECT_FALSE(copy->hasArtifacts());
+    EXPECT_EQ(resultsOf(a), (Elements{r}));
+    ASSERT_TRUE(copy->hasValue());
+    auto const fraction = dashboard::model::cast<FractionValue>(copy->getValue());
+    ASSERT_TRUE(fraction);
+    EXPECT_EQ(fraction.getImpl()->getModelImpl(), target.getImpl());
+    EXPECT_EQ(fraction->getDenominator(), 4u);
+    EXPECT_EQ(dump(model), before);
+    EXPECT_TRUE(consistent(target));
+
+    EXPECT_FALSE(result(model)->copy(target)->hasValue());
+    EXPECT_TRUE(raises([&] { r->copy(Model()); }, "kf0:messages", "CannotCreateWithoutModel"));
+}
+
+// --- ArtifactReference ------------------------------------------------------------------------
+
+ArtifactReference fullReference(Model const& model, boost::uuids::uuid const& uuid = {}) {
+    return ArtifactReference::Builder(model)
+        .set<ArtifactReference::Name>(u"main.c")
+        .set<ArtifactReference::Type>("file")
+        .set<ArtifactReference::ParentUuid>(uuidOf("33333333-0000-4000-8000-000000000001"))
+        .set<ArtifactReference::ParentName>(u"Project")
+        .set<ArtifactReference::ParentType>("project")
+        .create(uuid);
+}
+
+void expectSameValues(ArtifactReference const& a, ArtifactReference const& b) {
+    EXPECT_EQ(a->getName(), b->getName());
+    EXPECT_EQ(a->getType(), b->getType());
+    EXPECT_EQ(a->getParentUuid(), b->getParentUuid());
+    EXPECT_EQ(a->getParentName(), b->getParentName());
+    EXPECT_EQ(a->getParentType(), b->getParentType());
+}
+
+TEST(ArtifactReferenceCopy, ACloneKeepsTheUuidAndACopyGetsANewRandomOne) {
+    Model const model = Model::create();
+    Model const target = Model::create();
+    ArtifactReference const source = fullReference(model);
+    source->getResultsMutable().push_back(result(model));
+    EXPECT_EQ(source->getArtifactUuid(), source.getImpl()->getUuid());
+
+    ArtifactReference const clone = source->copy(target, true);
+    EXPECT_EQ(clone.getImpl()->getUuid(), source.getImpl()->getUuid());
+    ArtifactReference const fresh = source->copy(target, false);
+    boost::uuids::uuid const id = fresh.getImpl()->getUuid();
+    EXPECT_NE(id, source.getImpl()->getUuid());
+    EXPECT_EQ(id.version(), boost::uuids::uuid::version_random_number_based);  // nibble 4
+    EXPECT_EQ(id.variant(), boost::uuids::uuid::variant_rfc_4122);             // bits 10
+    for (ArtifactReference const& copy : {clone, fresh}) {
+        expectSameValues(copy, source);
+        EXPECT_FALSE(copy->hasResults());
+    }
+    EXPECT_TRUE(consistent(target));
+}
+
+TEST(ArtifactReferenceCopy, IsRefusedByAModelThatHoldsTheUuidOrNoModel) {
+    Model const model = Model::create();
+    ArtifactReference const source = fullReference(model);
+    std::string const before = dump(model);
+    EXPECT_TRUE(raises([&] { source->copy(model, true); }, "kf0:messages", "DuplicateElementId"));
+    EXPECT_EQ(dump(model), before);
+    EXPECT_TRUE(raises([&] { source->copy(Model(), false); }, "kf0:messages", "CannotCreateWithoutModel"));
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ArtifactReferenceUpdate, TakesTheFiveValuesAndSkipsUnchangedOnes) {
+    Model const model = Model::create();
+    ArtifactReference const source = fullReference(model);
+    ArtifactReference const target = reference(model, u"old");
+    Result const r = result(model);
+    target->getResultsMutable().push_back(r);
+    target->updateFrom(source);
+    expectSameValues(target, source);
+    EXPECT_EQ(resultsOf(target), (Elements{r}));
+    testsupport::RecordingListener journal(model);
+    target->updateFrom(source);
+    EXPECT_EQ(journal.count(ModelEvent::TransactionBegun), 0);
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ArtifactReferenceUpdate, AnEmptyOrDeadSourceIsRefused) {
+    Model const model = Model::create();
+    ArtifactReference const target = fullReference(model);
+    ArtifactReference const dead = reference(model, u"dead");
+    dead.getImpl()->destroy();
+    std::string const before = dump(model);
+    for (ArtifactReference const& source : {ArtifactReference(), dead}) {
+        EXPECT_TRUE(raises([&] { target->updateFrom(source); }, "kf0:messages", "InvalidValue"));
+    }
+    EXPECT_EQ(dump(model), before);
+}
+
+// --- the invokers -----------------------------------------------------------------------------
+
+boost::optional<Value> invoke(ModelElement const& target, kf::zero::meta::Operation const& operation,
+                              std::vector<Value> const& arguments) {
+    return target.getImpl()->invoke(operation, arguments);
+}
+
+Value uuidValue(boost::uuids::uuid const& uuid) {
+    return kf::zero::typed::singleValue(package().metric_data_ArtifactReference_removeResult_uuid->getType(), uuid);
+}
+
+TEST(ArtifactReferenceInvokers, UpdateFromAndRemoveResultThroughTheRegistry) {
+    Model const model = Model::create();
+    ArtifactReference const source = fullReference(model);
+    ArtifactReference const target = reference(model, u"old");
+    Result const r = result(model);
+    target->getResultsMutable().push_back(r);
+    kf::zero::meta::Property const none;
+    EXPECT_FALSE(
+        invoke(target, package().metric_data_ArtifactReference_updateFrom, {Value::createElementValue(none, source)}));
+    expectSameValues(target, source);
+
+    std::string const before = dump(model);
+    EXPECT_FALSE(
+        invoke(target, package().metric_data_ArtifactReference_removeResult, {uuidValue(r.getImpl()->getUuid())}));
+    // A UUID Value that holds none passes the nil UUID.
+    Value const empty{kf::zero::ValueMeta(package().metric_data_ArtifactReference_removeResult_uuid->getType())};
+    EXPECT_FALSE(invoke(target, package().metric_data_ArtifactReference_removeResult, {empty}));
+    EXPECT_EQ(dump(model), before);
+    EXPECT_EQ(resultsOf(target), (Elements{r}));
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(ArtifactReferenceInvokers, RefuseWrongCallsBeforeCallingAnything) {
+    Model const model = Model::create();
+    ArtifactReference const target = fullReference(model);
+    ArtifactReference const dead = reference(model, u"dead");
+    dead.getImpl()->destroy();
+    Result const other = result(model);
+    auto const& updateFrom = package().metric_data_ArtifactReference_updateFrom;
+    auto const& removeResult = package().metric_data_ArtifactReference_removeResult;
+    kf::zero::meta::Property const none;
+    Value const held = Value::createElementValue(none, reference(model, u"new"));
+    std::string const before = dump(model);
+    EXPECT_TRUE(raises([&] { invoke(target, updateFrom, {}); }, "kf0:messages", "InvalidValue"));
+    EXPECT_TRUE(raises(
+        [&] {
+            invoke(target, removeResult, {uuidValue({}), uuidValue({})});
+        },
+        "kf0:messages", "InvalidValue"));
+    EXPECT_TRUE(raises([&] { invoke(other, updateFrom, {held}); }, "kf0:messages", "InvalidValue"));
+    EXPECT_TRUE(raises([&] { invoke(dead, updateFrom, {held}); }, "kf0:messages", "InvalidValue"));
+    // An element Value that holds none passes an empty source, which is refused.
+    Value const noElement{kf::zero::ValueMeta(ArtifactReference::metaClass())};
+    EXPECT_TRUE(raises([&] { invoke(target, updateFrom, {noElement}); }, "kf0:messages", "InvalidValue"));
+    EXPECT_TRUE(raises([&] { invoke(target, updateFrom, {Value::createElementValue(none, other)}); }, "kf0:messages",
+                       "CannotCastIncompatibleTypes", {Argument(std::u16string(u"metric.data.Result"))}));
+    EXPECT_TRUE(raises([&] { invoke(target, removeResult, {held}); }, "kf0:messages", "CannotCastIncompatibleTypes",
+                       {Argument(std::u16string(u"metric.data.ArtifactReference"))}));
+    EXPECT_EQ(dump(model), before);
+}
+
+// --- createArtifactReference and mergeArtifactReferences ----------------------------------------
+
+TEST(CreateArtifactReference, TakesTheArtifactsUuidNameTypeAndParent) {
+    Analysis const analysis;
+    Model const model = Model::create();
+    ArtifactReference const file = createArtifactReference(model, analysis.main);
+    EXPECT_EQ(file.getImpl()->getUuid(), analysis.main.getImpl()->getUuid());
+    EXPECT_EQ(file->getArtifactUuid(), analysis.main.getImpl()->getUuid());
+    EXPECT_EQ(file->getName(), u"main.c");
+    EXPECT_EQ(file->getType(), "file");
+    EXPECT_EQ(file->getParentUuid(), analysis.project.getImpl()->getUuid());
+    EXPECT_EQ(file->getParentName(), u"Project");
+    EXPECT_EQ(file->getParentType(), "project");
+    EXPECT_FALSE(file->hasResults());
+
+    ArtifactReference const root = createArtifactReference(model, analysis.project);
+    EXPECT_TRUE(root->getParentUuid().is_nil());
+    EXPECT_EQ(root->getParentName(), u"");
+    EXPECT_EQ(root->getParentType(), "");
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(CreateArtifactReference, NeedsALiveModelAndArtifact) {
+    Analysis const analysis;
+    EXPECT_TRUE(
+        raises([&] { createArtifactReference(Model(), analysis.main); }, "kf0:messages", "CannotCreateWithoutModel"));
+    Model const model = Model::create();
+    EXPECT_TRUE(raises([&] { createArtifactReference(model, Artifact()); }, "kf0:messages", "InvalidValue"));
+    EXPECT_EQ(model.getImpl()->size(), 0u);
+}
+
+// A result with references to main.c and util.c in its own model, and a
+// result to merge them into in another.
+struct Merge {
+    Analysis analysis;
+    Model source = Model::create();
+    Model model = Model::create();
+    Result from = result(source);
+    Result to = result(model);
+    Merge() {
+        from->getArtifactsMutable().push_back(createArtifactReference(source, analysis.main));
+        from->getArtifactsMutable().push_back(createArtifactReference(source, analysis.util));
+    }
+    ArtifactReference at(std::size_t i) const {
+        return ArtifactReference(*(from->getArtifacts().begin() + static_cast<std::ptrdiff_t>(i)));
+    }
+};
+
+TEST(MergeArtifactReferences, ClonesMissingReferencesAndLinksThemOnce) {
+    Merge merge;
+    mergeArtifactReferences(merge.model, merge.from, merge.to);
+    Elements const linked = artifactsOf(merge.to);
+    ASSERT_EQ(linked.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto const made = dashboard::model::cast<ArtifactReference>(linked[i]);
+        EXPECT_EQ(made.getImpl()->getUuid(), merge.at(i).getImpl()->getUuid());
+        EXPECT_EQ(made.getImpl()->getModelImpl(), merge.model.getImpl());
+        expectSameValues(made, merge.at(i));
+        EXPECT_EQ(resultsOf(made), (Elements{merge.to}));
+    }
+    std::string const once = dump(merge.model);
+    mergeArtifactReferences(merge.model, merge.from, merge.to);
+    EXPECT_EQ(dump(merge.model), once);
+    EXPECT_EQ(merge.model.getImpl()->size(), 3u);
+    EXPECT_TRUE(consistent(merge.model));
+    EXPECT_TRUE(consistent(merge.source));
+}
+
+TEST(MergeArtifactReferences, AnExistingReferenceGetsOnlyNameAndParentName) {
+    Merge merge;
+    ArtifactReference const existing = ArtifactReference::Builder(merge.model)
+                                           .set<ArtifactReference::Name>(u"old.c")
+                                           .set<ArtifactReference::Type>("old type")
+                                           .set<ArtifactReference::ParentName>(u"Old project")
+                                           .set<ArtifactReference::ParentType>("old parent type")
+                                           .create(merge.at(0).getImpl()->getUuid());
+    mergeArtifactReferences(merge.model, merge.from, merge.to);
+    EXPECT_EQ(artifactsOf(merge.to).front(), existing);
+    EXPECT_EQ(existing->getName(), u"main.c");
+    EXPECT_EQ(existing->getParentName(), u"Project");
+    EXPECT_EQ(existing->getType(), "old type");
+    EXPECT_TRUE(existing->getParentUuid().is_nil());
+    EXPECT_EQ(existing->getParentType(), "old parent type");
+    EXPECT_EQ(resultsOf(existing), (Elements{merge.to}));
+    EXPECT_TRUE(consistent(merge.model));
+}
+
+TEST(MergeArtifactReferences, RefusalsChangeNothing) {
+    Merge merge;
+    Result const proxy = result(merge.model);
+    proxy.getImpl()->makeProxy(merge.to.getImpl()->getPersistentProxyId(true));
+    // Another class under the first artifact's UUID.
+    DoubleValue::create(merge.model, merge.at(0).getImpl()->getUuid());
+    Result const clean = result(merge.model);
+    std::string const before = dump(merge.model);
+    EXPECT_TRUE(
+        raises([&] { mergeArtifactReferences(merge.model, merge.from, proxy); }, "kf0:messages", "CannotModifyProxy"));
+    EXPECT_TRUE(raises([&] { mergeArtifactReferences(merge.model, merge.from, clean); }, "kf0:messages",
+                       "CannotAddIncompatibleTypes",
+                       {Argument(std::u16string(u"metric.data.DoubleValue")),
+                        Argument(std::u16string(u"metric.data.ArtifactReference"))}));
+    EXPECT_TRUE(raises([&] { mergeArtifactReferences(Model(), merge.from, clean); }, "kf0:messages",
+                       "CannotCreateWithoutModel"));
+    EXPECT_TRUE(raises([&] { mergeArtifactReferences(merge.model, Result(), clean); }, "kf0:messages", "InvalidValue"));
+    EXPECT_EQ(dump(merge.model), before);
+}
+
+// --- values ----------------------------------------------------------------------------------------
+
+struct Quotient {
+    unsigned long numerator;
+    unsigned long denominator;
+    double value;
+};
+
+class FractionQuotient : public testing::TestWithParam<Quotient> {};
+
+TEST_P(FractionQuotient, IsTheRealQuotientAndZeroForAZeroDenominator) {
+    Model const model = Model::create();
+    Quotient const q = GetParam();
+    FractionValue const f = FractionValue::Builder(model)
+                                .set<FractionValue::Numerator>(q.numerator)
+                                .set<FractionValue::Denominator>(q.denominator)
+                                .create();
+    EXPECT_DOUBLE_EQ(f->getValue(), q.value);
+    ModelElement::Impl& impl = *f.getImpl();
+    EXPECT_TRUE(impl.hasPropertyValue(FractionValue::Value::property(), Tag::PUBLIC_ACCESS));
+    EXPECT_DOUBLE_EQ(impl.getPropertyValue(FractionValue::Value::property(), Tag::PUBLIC_ACCESS).getValue<double>(),
+                     q.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fractions, FractionQuotient,
+                         testing::Values(Quotient{1, 2, 0.5}, Quotient{7, 2, 3.5}, Quotient{2, 3, 2.0 / 3.0},
+                                         Quotient{6, 3, 2.0}, Quotient{0, 5, 0.0}, Quotient{5, 0, 0.0},
+                                         Quotient{0, 0, 0.0}));
+
+TEST(FractionValue, ChangesAreSeenByTheDerivedValueAndACopyCarriesBoth) {
+    Model const model = Model::create();
+    FractionValue const f = FractionValue::create(model);
+    f->setNumerator(3);
+    f->setDenominator(4);
+    EXPECT_DOUBLE_EQ(f->getValue(), 0.75);
+    EXPECT_EQ(f->getType(), ValueType::Fraction);
+    Model const target = Model::create();
+    auto const copy = dashboard::model::cast<FractionValue>(f->copy(target));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getNumerator(), 3u);
+    EXPECT_EQ(copy->getDenominator(), 4u);
+    EXPECT_NE(copy.getImpl()->getUuid(), f.getImpl()->getUuid());
+    EXPECT_TRUE(consistent(target));
+}
+
+TEST(DistributionValue, ACopyCarriesTheCountsAndCopiesOfTheEdgesInOrder) {
+    Model const model = Model::create();
+    Model const target = Model::create();
+    DistributionValue const d = DistributionValue::Builder(model).add<DistributionValue::BinCounts>({3, 1, 4}).create();
+    for (double edge : {0.0, 0.5, 1.0}) {
+        d->getBinEdgesMutable().push_back(DoubleValue::Builder(model).set<DoubleValue::Value>(edge).create());
+    }
+    auto const copy = dashboard::model::cast<DistributionValue>(d->copy(target));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getBinCounts().getValues(), (std::vector<unsigned long>{3, 1, 4}));
+    std::vector<double> edges;
+    for (MetricDynamicValue const& edge : copy->getBinEdges()) {
+        EXPECT_EQ(edge.getImpl()->getModelImpl(), target.getImpl());
+        EXPECT_EQ(edge.getImpl()->basicContainer(), copy.getImpl());
+        edges.push_back(dashboard::model::cast<DoubleValue>(edge)->getValue());
+    }
+    EXPECT_EQ(edges, (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_EQ(target.getImpl()->size(), 4u);
+    EXPECT_TRUE(consistent(target));
+}
+
+TEST(DistributionValue, CountsNeedNoEdgesAndEdgesDieWithTheDistribution) {
+    Model const model = Model::create();
+    DistributionValue const counts =
+        DistributionValue::Builder(model).add<DistributionValue::BinCounts>({1, 2, 3, 4, 5}).create();
+    EXPECT_EQ(counts->getBinCounts().size(), 5u);
+    EXPECT_FALSE(counts->hasBinEdges());
+    DistributionValue const d = DistributionValue::create(model);
+    DoubleValue::Builder builder(model);
+    MetricDynamicValue const edge = d->createIntoBinEdges(builder);
+    EXPECT_EQ(edge.getImpl()->basicContainer(), d.getImpl());
+    d.getImpl()->destroy();
+    EXPECT_TRUE(testsupport::deadAndUncontained(edge));
+    EXPECT_TRUE(consistent(model));
+}
+
+// The collections that the framework's invalidation hook was shown, in order.
+std::vector<kf::zero::AbstractOwnedCollection*> hooked;
+
+TEST(DistributionValue, InvalidationShowsTheCountsThenTheEdges) {
+    Model const model = Model::create();
+    DistributionValue const d = DistributionValue::create(model);
+    hooked.clear();
+    auto const saved = ModelElement::Impl::m_callback;
+    ModelElement::Impl::m_callback = [](ModelElement::Impl*, kf::zero::AbstractOwnedCollection* collection) {
+        hooked.push_back(collection);
+    };
+    d.getImpl()->destroy();
+    ModelElement::Impl::m_callback = saved;
+    ASSERT_EQ(hooked.size(), 2u);
+    EXPECT_EQ(hooked[0], &d->getBinCounts());
+    EXPECT_EQ(hooked[1], &d->getBinEdges());
+}
+
+struct Kind {
+    ValueType type;
+    char16_t const* name;
+};
+
+class ValueForType : public testing::TestWithParam<Kind> {};
+
+TEST_P(ValueForType, MakesAnEmptyValueOfTheKindsClass) {
+    Model const model = Model::create();
+    MetricDynamicValue const value = createValueForType(model, GetParam().type);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->getType(), GetParam().type);
+    EXPECT_EQ(value.getImpl()->getMetaClass()->getName(), GetParam().name);
+    EXPECT_EQ(model.getImpl()->size(), 1u);
+    EXPECT_TRUE(
+        raises([&] { createValueForType(Model(), GetParam().type); }, "kf0:messages", "CannotCreateWithoutModel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ValueForType,
+    testing::Values(Kind{ValueType::Double, u"DoubleValue"}, Kind{ValueType::DoubleVector, u"DoubleVectorValue"},
+                    Kind{ValueType::Uint64, u"Uint64Value"}, Kind{ValueType::Uint64Vector, u"Uint64VectorValue"},
+                    Kind{ValueType::Fraction, u"FractionValue"}, Kind{ValueType::String, u"StringValue"},
+                    Kind{ValueType::Distribution, u"DistributionValue"}));
+
+TEST(ValueForType, NoKindGivesANullHandleAndCreatesNothing) {
+    Model const model = Model::create();
+    for (int number : {0, 8, -1}) {
+        EXPECT_FALSE(createValueForType(model, static_cast<ValueType>(number)).getImpl()) << number;
+    }
+    EXPECT_FALSE(createValueForType(Model(), static_cast<ValueType>(0)).getImpl());
+    EXPECT_EQ(model.getImpl()->size(), 0u);
+    auto const fraction = dashboard::model::cast<FractionValue>(createValueForType(model, ValueType::Fraction));
+    EXPECT_EQ(fraction->getNumerator(), 0u);
+    EXPECT_EQ(fraction->getDenominator(), 0u);
+    EXPECT_EQ(fraction->getValue(), 0.0);
+    auto const vector = dashboard::model::cast<DoubleVectorValue>(createValueForType(model, ValueType::DoubleVector));
+    EXPECT_FALSE(vector->hasValue());
+}
+
+// --- the result factory ---------------------------------------------------------------------------
+
+struct Factory {
+    Analysis analysis;
+    Model model = Model::create();
+    std::shared_ptr<ResultFactory> factory = ResultFactory::get(model);
+};
+
+TEST(ResultFactory, LinksNewReferencesInArtifactOrderAndGivesAnEmptyValue) {
+    Factory f;
+    Result const r =
+        f.factory->createResult(u"loc", {f.analysis.util, f.analysis.main, f.analysis.util}, ValueType::Fraction);
+    EXPECT_EQ(r->getMetricID(), u"loc");
+    Elements const linked = artifactsOf(r);
+    ASSERT_EQ(linked.size(), 2u);
+    EXPECT_EQ(linked[0].getImpl()->getUuid(), f.analysis.util.getImpl()->getUuid());
+    EXPECT_EQ(linked[1].getImpl()->getUuid(), f.analysis.main.getImpl()->getUuid());
+    for (ModelElement const& element : linked) {
+        EXPECT_EQ(resultsOf(dashboard::model::cast<ArtifactReference>(element)), (Elements{r}));
+    }
+    auto const value = dashboard::model::cast<FractionValue>(r->getValue());
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->getNumerator(), 0u);
+    EXPECT_EQ(value->getDenominator(), 0u);
+    EXPECT_FALSE(f.factory->createResult(u"none", static_cast<ValueType>(0))->hasValue());
+    EXPECT_TRUE(consistent(f.model));
+}
+
+TEST(ResultFactory, ASecondResultOnAnArtifactSharesItsRefreshedReference) {
+    Factory f;
+    Result const first = f.factory->createResult(u"loc", {f.analysis.main}, ValueType::Double);
+    auto const shared = dashboard::model::cast<ArtifactReference>(artifactsOf(first).front());
+    shared->setName(u"renamed");
+    shared->setParentName(u"renamed parent");
+    shared->setType("kept");
+    Result const second = f.factory->createResult(u"complexity", {f.analysis.main}, ValueType::Uint64);
+    EXPECT_EQ(artifactsOf(second), (Elements{shared}));
+    EXPECT_EQ(resultsOf(shared), (Elements{first, second}));
+    EXPECT_EQ(shared->getName(), u"main.c");
+    EXPECT_EQ(shared->getParentName(), u"Project");
+    EXPECT_EQ(shared->getType(), "kept");
+    std::size_t references = 0;
+    for (ModelElement const& element : f.model.getImpl()->getElements()) {
+        references += static_cast<bool>(dashboard::model::cast<ArtifactReference>(element));
+    }
+    EXPECT_EQ(references, 1u);
+    EXPECT_TRUE(consistent(f.model));
+}
+
+TEST(ResultFactory, DerivedAndEmptyResults) {
+    Factory f;
+    Result const a = f.factory->createResult(u"a", ValueType::Double);
+    Result const b = f.factory->createResult(u"b", ValueType::Double);
+    Result const derived = f.factory->createDerivedResult(u"sum", {f.analysis.main}, ValueType::Double, {a, b, a});
+    EXPECT_EQ(derived->getSourceResults().getValues(),
+              (Uuids{a.getImpl()->getUuid(), b.getImpl()->getUuid(), a.getImpl()->getUuid()}));
+    EXPECT_EQ(artifactsOf(derived).size(), 1u);
+    Result const empty = f.factory->createEmptyResult(u"empty", {f.analysis.main, f.analysis.util}, ValueType::String);
+    EXPECT_EQ(empty->getMetricID(), u"empty");
+    EXPECT_FALSE(empty->hasArtifacts());
+    EXPECT_FALSE(empty->hasValue());
+    EXPECT_TRUE(consistent(f.model));
+}
+
+TEST(ResultFactory, IsASharedHostObjectOnItsModel) {
+    Factory f;
+    std::shared_ptr<tobs::factory::full::StdShareable> const shared = f.factory->shared_from_this();
+    EXPECT_EQ(shared.get(), f.factory.get());
+    EXPECT_EQ(f.factory->getModel(), f.model);
+    EXPECT_EQ(f.factory->getSharingType(), 0);
+    EXPECT_EQ(f.factory->getFullyQualifiedTobsTypeName(), "metric.internal.ResultFactory");
+}
+
+TEST(ResultFactory, RefusalsChangeNothing) {
+    Factory f;
+    Result const proxy = f.factory->createEmptyResult(u"proxy", {}, ValueType::Double);
+    proxy.getImpl()->makeProxy(proxy.getImpl()->getPersistentProxyId(true));
+    Result const dead = f.factory->createEmptyResult(u"dead", {}, ValueType::Double);
+    dead.getImpl()->destroy();
+    // Another class under util.c's UUID.
+    StringValue::create(f.model, f.analysis.util.getImpl()->getUuid());
+    std::string const before = dump(f.model);
+    EXPECT_TRUE(raises([&] { f.factory->setArtifactReferences(proxy, {f.analysis.main}); }, "kf0:messages",
+                       "CannotModifyProxy"));
+    EXPECT_TRUE(
+        raises([&] { f.factory->setArtifactReferences(dead, {f.analysis.main}); }, "kf0:messages", "InvalidValue"));
+    EXPECT_TRUE(raises(
+        [&] {
+            f.factory->createResult(u"loc", {f.analysis.main, Artifact()}, ValueType::Double);
+        },
+        "kf0:messages", "InvalidValue"));
+    EXPECT_TRUE(raises([&] { f.factory->createDerivedResult(u"loc", {}, ValueType::Double, {dead}); }, "kf0:messages",
+                       "InvalidValue"));
+    EXPECT_TRUE(raises(
+        [&] {
+            f.factory->createResult(u"loc", {f.analysis.main, f.analysis.util}, ValueType::Double);
+        },
+        "kf0:messages", "CannotAddIncompatibleTypes",
+        {Argument(std::u16string(u"metric.data.StringValue")),
+         Argument(std::u16string(u"metric.data.ArtifactReference"))}));
+    EXPECT_EQ(dump(f.model), before);
+    EXPECT_TRUE(consistent(f.model));
+
+    ResultFactory detached{Model()};
+    EXPECT_TRUE(raises([&] { detached.createResult(u"loc", {f.analysis.main}, ValueType::Double); }, "kf0:messages",
+                       "CannotCreateWithoutModel"));
+    EXPECT_TRUE(raises([&] { detached.createEmptyResult(u"loc", {}, ValueType::Double); }, "kf0:messages",
+                       "CannotCreateWithoutModel"));
+    EXPECT_TRUE(raises([&] { detached.setArtifactReferences(result(f.model), {f.analysis.main}); }, "kf0:messages",
+                       "CannotCreateWithoutModel"));
+}
+
+// --- classifications and runs ---------------------------------------------------------------------
+
+TEST(ResultClassification, ACopyKeepsEachUuidInItsPlaceUnderANewIdentity) {
+    Model const model = Model::create();
+    Model const target = Model::create();
+    ResultClassification const c =
+        ResultClassification::Builder(model)
+            .set<ResultClassification::Configuration>(u"default")
+            .set<ResultClassification::ThresholdConfig>(uuidOf("44444444-0000-4000-8000-000000000001"))
+            .set<ResultClassification::Threshold>(uuidOf("44444444-0000-4000-8000-000000000002"))
+            .set<ResultClassification::Classification>(uuidOf("44444444-0000-4000-8000-000000000003"))
+            .create();
+    ResultClassification const copy = c->copy(target);
+    EXPECT_NE(copy.getImpl()->getUuid(), c.getImpl()->getUuid());
+    EXPECT_EQ(copy->getConfiguration(), u"default");
+    EXPECT_EQ(copy->getThresholdConfig(), uuidOf("44444444-0000-4000-8000-000000000001"));
+    EXPECT_EQ(copy->getThreshold(), uuidOf("44444444-0000-4000-8000-000000000002"));
+    EXPECT_EQ(copy->getClassification(), uuidOf("44444444-0000-4000-8000-000000000003"));
+    EXPECT_TRUE(consistent(target));
+
+    ResultClassification const partial =
+        ResultClassification::Builder(model)
+            .set<ResultClassification::Threshold>(uuidOf("44444444-0000-4000-8000-000000000002"))
+            .create();
+    EXPECT_TRUE(partial->getThresholdConfig().is_nil());
+    EXPECT_TRUE(partial->getClassification().is_nil());
+    EXPECT_EQ(partial->getConfiguration(), u"");
+    EXPECT_TRUE(ResultClassification::metaClass()->getIsTobsHidden());
+}
+
+TEST(RunInfo, DefaultsAndAnUnchangedTimestamp) {
+    Model const model = Model::create();
+    RunInfo const run = RunInfo::Builder(model).create();
+    EXPECT_TRUE(run->getDashboardScope().is_nil());
+    EXPECT_EQ(run->getUser(), u"");
+    EXPECT_EQ(run->getTimestamp(), 0u);
+    for (auto const* p :
+         {&RunInfo::DashboardScope::property(), &RunInfo::User::property(), &RunInfo::Timestamp::property()}) {
+        EXPECT_TRUE(run.getImpl()->hasPropertyValue(*p, Tag::PUBLIC_ACCESS));
+    }
+    run->setTimestamp(1'700'000'000);
+    testsupport::RecordingListener journal(model);
+    run->setTimestamp(1'700'000'000);
+    EXPECT_TRUE(journal.events.empty());
+    EXPECT_EQ(run->getTimestamp(), 1'700'000'000u);
+}
+
+}  // namespace
