@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests, then builds
 # and runs the tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer (skip that with DASHBOARD_SKIP_SANITIZERS=1).
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer
+# (skip both with DASHBOARD_SKIP_SANITIZERS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -18,4 +19,9 @@ if [ "${DASHBOARD_SKIP_SANITIZERS:-0}" != 1 ]; then
     cmake --build build-sanitize -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
+
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASHBOARD_TSAN=ON \
+        -DDASHBOARD_BUILD_BENCHMARKS=OFF -DDASHBOARD_BUILD_EXAMPLES=OFF
+    cmake --build build-tsan -j "$jobs" --target concurrency_tests
+    TSAN_OPTIONS=halt_on_error=1 ./build-tsan/bin/concurrency_tests
 fi

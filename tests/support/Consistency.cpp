@@ -24,9 +24,9 @@ namespace meta = kf::zero::meta;
 using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
 // The stored properties of a class and of its superclasses, read from the
-// registry's model; derived properties are computed and skipped.
+// registry's model once per thread; derived properties are computed and skipped.
 std::vector<meta::Property> const& propertiesOf(meta::Class const& cls) {
-    static std::map<meta::Class::Impl const*, std::vector<meta::Property>> cache;
+    thread_local std::map<meta::Class::Impl const*, std::vector<meta::Property>> cache;
     auto [entry, fresh] = cache.try_emplace(cls.getImpl());
     if (fresh) {
         for (ModelElement const& element : meta::MetaRegistry::getInstance()->getModel().getImpl()->getElements()) {

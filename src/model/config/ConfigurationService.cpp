@@ -23,13 +23,36 @@ using SharedLock = boost::shared_lock<dqx::RecursiveSharedMutex>;
         dashboard::metricConfiguration::InvalidConfigFile());
 }
 
+// The global path is read and written under this lock.
+std::mutex& globalPathLock() {
+    static std::mutex instance;
+    return instance;
+}
+
+// Reads every element-valued property of every element as a caller would,
+// so that its proxies are resolved now and readers later write nothing.
+void resolveEverything(kf::zero::Model const& model) {
+    for (kf::zero::ModelElement const& element : model.getImpl()->getElements()) {
+        for (std::uint32_t index = 1;; ++index) {
+            kf::zero::meta::Property const property = element.getImpl()->getPropertyByIndex(index);
+            if (!property) {
+                break;
+            }
+            if (dynamic_cast<kf::zero::meta::Class::Impl const*>(property->getType().getImpl())) {
+                element.getImpl()->getPropertyValue(property, Tag::PUBLIC_ACCESS);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Path ConfigurationService::GlobalConfigFile(u"", fl::filesystem::format::native);
 
 Path ConfigurationService::getDefaultConfigFile() {
     Path path = fl::filesystem::detail::make_native_form(fl::filesystem::get_install_path());
-    for (char16_t const* component : {u"toolbox", u"dashboard", u"default_config", u"MetricDefaultConfiguration.json"}) {
+    for (char16_t const* component :
+         {u"toolbox", u"dashboard", u"default_config", u"MetricDefaultConfiguration.json"}) {
         path = fl::filesystem::detail::concatenate_pathname(path, component);
     }
     return path;
@@ -49,6 +72,7 @@ std::shared_ptr<ConfigurationService> ConfigurationService::getByFile(Path const
 
 void ConfigurationService::setGlobalConfig(Path const& path) {
     if (path.text().empty()) {
+        std::lock_guard lock(globalPathLock());
         GlobalConfigFile = Path(u"", fl::filesystem::format::native);
         return;
     }
@@ -56,10 +80,12 @@ void ConfigurationService::setGlobalConfig(Path const& path) {
     if (!trial.isValid()) {
         invalidConfigFile();
     }
+    std::lock_guard lock(globalPathLock());
     GlobalConfigFile = path;
 }
 
 Path ConfigurationService::getGlobalConfig() {
+    std::lock_guard lock(globalPathLock());
     return GlobalConfigFile;
 }
 
@@ -80,6 +106,7 @@ void ConfigurationService::loadConfigurationFromFile(Path const& path) {
         parser.setTargetModel(model);
         parser.parseFile(path.text(), kf::zero::io::UpdateModelURI::No);
         configuration();
+        resolveEverything(model);
     } catch (...) {
         try {
             model.getImpl()->destroyAllContents();

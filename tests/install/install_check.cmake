@@ -1,0 +1,22 @@
+# Installs the build tree into a fresh prefix, builds the consumer program
+# against the installed package and runs it from there.
+file(REMOVE_RECURSE ${PREFIX} ${WORK})
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${ARGN} failed:\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G Ninja -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} --build ${WORK})
+run(${CMAKE_COMMAND} -E env --unset=DASHBOARD_INSTALL_ROOT ${WORK}/consumer)
+message("${output}")
+foreach(expected "file: ${PREFIX}/toolbox/dashboard/default_config/MetricDefaultConfiguration.json"
+                 "name: Default" "error: The metric configuration file is not valid.")
+  string(FIND "${output}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the output: ${expected}")
+  endif()
+endforeach()
