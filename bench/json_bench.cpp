@@ -1,10 +1,10 @@
-// The JSON model format on a generated file of about 10 MB (test nodes: each
-// top-level node with a 28-character name, children naming a favorite and
-// keyed entries, and a reference to the node before it), in the same run as
-// its floor:
+// The JSON model format on a generated file of about 10 MB (test owners of
+// keyed parameter values, names and dependencies, and test nodes that refer
+// to each other), in the same run as its floor:
 // - loading the file into a model, against reading it, nlohmann::json::parse
 //   of its text and creating the same number of plain structs from the
-//   document (UUID, UTF-16 name, children, favorite resolved by UUID);
+//   document (UUID, UTF-16 texts, numbers, children, references resolved by
+//   UUID);
 // - serializing the model into its JSON document (what a service reply
 //   holds), against nlohmann::json::dump of the same document.
 
@@ -30,6 +30,7 @@
 
 #include "Owner.hpp"
 #include "Ratios.hpp"
+#include "model/data/SingleValues.hpp"
 
 namespace {
 
@@ -37,13 +38,13 @@ using kf::zero::Model;
 using testmodel::Node;
 using json = nlohmann::json;
 
-constexpr int topLevelNodes = 9'000;
+constexpr long groups = 5'200;
 
-// A name of 28 characters.
-std::u16string name(char const* kind, long i) {
-    std::string text = std::string(kind) + std::to_string(i);
-    text.resize(28, '.');
-    return std::u16string(text.begin(), text.end());
+// A text of the given length.
+std::u16string text(char const* kind, long i, std::size_t length) {
+    std::string made = std::string(kind) + std::to_string(i);
+    made.resize(length, '.');
+    return std::u16string(made.begin(), made.end());
 }
 
 // The generated file, written once per run.
@@ -52,24 +53,49 @@ struct File {
     std::string text;
     std::size_t elements = 0;
 
+    // Each group: an owner of parameter values (numbers and texts), their
+    // display names and dependencies, as an algorithm's configuration holds
+    // them; and a node with two children that name it as their favorite,
+    // referring to the node of the group before.
     File() {
+        using namespace metric::data;
         testmodel::registerTestClasses();
         Model const model = Model::create();
         Node previous;
-        for (long i = 0; i < topLevelNodes; ++i) {
-            Node::Builder top(model);
-            top.set<Node::Name>(name("node-", i));
-            for (long k = 0; k < 4; ++k) {
-                auto child = std::make_unique<Node::Builder>();
-                child->set<Node::Name>(name("child-", i * 4 + k));
-                top.add<Node::Children>(std::move(child));
+        for (long i = 0; i < groups; ++i) {
+            testmodel::Owner::Builder owner(model);
+            for (long k = 0; k < 3; ++k) {
+                auto parameter = std::make_unique<ParameterValue::Builder>();
+                parameter->set<ParameterValue::ID>(::text("parameter-", i * 3 + k, 20));
+                if (k == 2) {
+                    auto value = std::make_unique<StringValue::Builder>();
+                    value->set<StringValue::Value>(::text("a parameter text ", i, 40));
+                    parameter->set<ParameterValue::Value>(std::move(value));
+                } else {
+                    auto value = std::make_unique<DoubleValue::Builder>();
+                    value->set<DoubleValue::Value>(double(i) * 0.5 + double(k));
+                    parameter->set<ParameterValue::Value>(std::move(value));
+                }
+                owner.add<testmodel::Owner::Parameters>(std::move(parameter));
             }
             for (long k = 0; k < 2; ++k) {
-                auto entry = std::make_unique<Node::Builder>();
-                entry->set<Node::Name>(name("entry-", i * 2 + k));
-                top.add<Node::Entries>(std::move(entry));
+                auto name = std::make_unique<ParameterMetaInfo::Builder>();
+                name->set<ParameterMetaInfo::ID>(::text("parameter-", i * 3 + k, 20))
+                    .set<ParameterMetaInfo::Name>(::text("The display name of parameter ", i * 3 + k, 40));
+                owner.add<testmodel::Owner::Names>(std::move(name));
+                auto dependency = std::make_unique<AlgorithmDependency::Builder>();
+                dependency->set<AlgorithmDependency::ID>(::text("algorithm-", i * 2 + k, 24));
+                owner.add<testmodel::Owner::Dependencies>(std::move(dependency));
             }
-            Node const made = top.create();
+            owner.create();
+            Node::Builder node(model);
+            node.set<Node::Name>(::text("node-", i, 28));
+            for (long k = 0; k < 2; ++k) {
+                auto child = std::make_unique<Node::Builder>();
+                child->set<Node::Name>(::text("child-", i * 2 + k, 28));
+                node.add<Node::Children>(std::move(child));
+            }
+            Node const made = node.create();
             for (kf::zero::ModelElement const& child : made->get<Node::Children>().getAllValuesAndProxies()) {
                 dashboard::model::cast<Node>(child)->set<Node::Favorite>(made);
             }
@@ -116,36 +142,54 @@ void Load(benchmark::State& state) {
     }
 }
 
+// The floor of a loaded element: its UUID, its texts in UTF-16, its
+// numbers and flags, its children and the elements it refers to (resolved
+// by UUID once the whole document is read).
 struct PlainElement {
-    boost::uuids::uuid uuid;
-    std::u16string name;
+    boost::uuids::uuid uuid{};
+    std::vector<std::u16string> texts;
+    std::vector<double> numbers;
     std::vector<PlainElement*> children;
-    PlainElement* favorite = nullptr;
+    std::vector<PlainElement*> references;
 };
 
 struct PlainModel {
     std::vector<std::unique_ptr<PlainElement>> elements;
     std::unordered_map<boost::uuids::uuid, PlainElement*, boost::hash<boost::uuids::uuid>> byUuid;
-    std::vector<std::pair<PlainElement*, std::string const*>> favorites;
+    std::vector<std::pair<PlainElement*, std::string const*>> pending;
 
     PlainElement* add(json const& node) {
         auto element = std::make_unique<PlainElement>();
-        element->uuid = boost::uuids::string_generator()(node["uuid"].get_ref<std::string const&>());
-        element->name = fl::i18n::utf8_to_ustring(node["Name"].get_ref<std::string const&>());
-        for (char const* member : {"Children", "Entries"}) {
-            if (auto found = node.find(member); found != node.end()) {
-                for (json const& child : *found) {
-                    element->children.push_back(add(child));
-                }
+        PlainElement* const raw = element.get();
+        elements.push_back(std::move(element));
+        for (auto const& [name, member] : node.items()) {
+            bool const referring = name == "Favorite" || name == "Refs" || name == "RefBy";
+            if (name == "uuid") {
+                raw->uuid = boost::uuids::string_generator()(member.get_ref<std::string const&>());
+                byUuid.emplace(raw->uuid, raw);
+            } else if (name != "class") {
+                take(raw, member, referring);
             }
         }
-        if (auto found = node.find("Favorite"); found != node.end()) {
-            favorites.emplace_back(element.get(), &found->get_ref<std::string const&>());
-        }
-        PlainElement* const raw = element.get();
-        byUuid.emplace(raw->uuid, raw);
-        elements.push_back(std::move(element));
         return raw;
+    }
+
+    void take(PlainElement* element, json const& member, bool referring) {
+        if (member.is_object()) {
+            element->children.push_back(add(member));
+        } else if (member.is_array()) {
+            for (json const& item : member) {
+                take(element, item, referring);
+            }
+        } else if (member.is_string()) {
+            if (referring) {
+                pending.emplace_back(element, &member.get_ref<std::string const&>());
+            } else {
+                element->texts.push_back(fl::i18n::utf8_to_ustring(member.get_ref<std::string const&>()));
+            }
+        } else {
+            element->numbers.push_back(member.get<double>());
+        }
     }
 };
 
@@ -159,8 +203,8 @@ void PlainLoad(benchmark::State& state) {
         for (json const& node : document) {
             plain->add(node);
         }
-        for (auto const& [element, uuid] : plain->favorites) {
-            element->favorite = plain->byUuid.at(boost::uuids::string_generator()(*uuid));
+        for (auto const& [element, uuid] : plain->pending) {
+            element->references.push_back(plain->byUuid.at(boost::uuids::string_generator()(*uuid)));
         }
         benchmark::DoNotOptimize(plain.get());
         state.PauseTiming();

@@ -3,7 +3,6 @@
 // target model as it was. Also the property serializer of the service
 // framework and the removal of a model's contents.
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -516,7 +515,6 @@ TEST_F(JsonModel, NestingDeeperThanTheLimitIsRefusedBeforeItIsBuilt) {
 
 TEST_F(JsonModel, AModelNestedBeyondTheLimitIsNotWritten) {
     Node top = node(model, u"top");
-    Node const root = top;
     for (int i = 0; i < JSONParser::maxDepth; ++i) {
         Node const child = Node::create(model);
         top->set<Node::Child>(child);

@@ -1,6 +1,7 @@
 #include "model/config/ConfigurationService.hpp"
 
 #include <mutex>
+#include <utility>
 
 #include <boost/thread/locks.hpp>
 
@@ -181,13 +182,24 @@ std::u16string ConfigurationService::getServiceConnectorID() const {
     return u"ConfigurationService";
 }
 
+namespace {
+
+// {"result": value}, moving the value in (a braced list would copy it).
+nlohmann::json resultReply(nlohmann::json&& value) {
+    nlohmann::json reply = nlohmann::json::object();
+    reply["result"] = std::move(value);
+    return reply;
+}
+
+}  // namespace
+
 nlohmann::json ConfigurationService::serviceCallImpl(std::string const& callName, nlohmann::json const& /*parameters*/,
                                                      std::shared_ptr<dqx::OperationStatus> /*status*/) {
     if (callName == "getAlgorithmConfigurations") {
-        return {{"result", getAlgorithmConfigurationsAsJSON()}};
+        return resultReply(getAlgorithmConfigurationsAsJSON());
     }
     if (callName == "getThresholdmConfigurations") {
-        return {{"result", getThresholdConfigurationsAsJSON()}};
+        return resultReply(getThresholdConfigurationsAsJSON());
     }
     throw foundation::core::except::Exception<dqx::project_except::InvalidServiceCall, std::exception>(
         dqx::project_except::InvalidServiceCall(callName));

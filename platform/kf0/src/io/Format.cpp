@@ -127,8 +127,20 @@ TypeInfo const& typeInfo(meta::Type const& type) {
     std::lock_guard lock(mutex);
     auto& entry = (*cache)[type.getImpl()];
     if (!entry) {
-        entry = std::make_unique<TypeInfo const>(
-            TypeInfo{type, type.getImpl() ? narrow(type->getQualifiedName()) : std::string(), propertiesOf(type)});
+        TypeInfo info{type, type.getImpl() ? narrow(type->getQualifiedName()) : std::string(), propertiesOf(type), {}};
+        auto nameOf = [&](int member) -> std::string const& {
+            static std::string const names[] = {"uuid", "class"};
+            return member < 0 ? names[member + 2] : info.properties[static_cast<std::size_t>(member)].name;
+        };
+        info.members = {classMember, uuidMember};
+        for (std::size_t i = 0; i < info.properties.size(); ++i) {
+            if (!info.properties[i].derived) {
+                info.members.push_back(static_cast<int>(i));
+            }
+        }
+        std::stable_sort(info.members.begin(), info.members.end(),
+                         [&](int a, int b) { return nameOf(a) < nameOf(b); });
+        entry = std::make_unique<TypeInfo const>(std::move(info));
     }
     return *entry;
 }

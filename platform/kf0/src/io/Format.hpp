@@ -45,7 +45,14 @@ struct TypeInfo {
     std::string name;  // the qualified name in UTF-8
     // Superclasses' properties first, each class's by index.
     std::vector<PropertyInfo> properties;
+    // The members of an element object in name order: the properties that
+    // are written (by their place in `properties`), with classMember and
+    // uuidMember in their places.
+    std::vector<int> members;
 };
+
+inline constexpr int classMember = -1;
+inline constexpr int uuidMember = -2;
 
 // The description of a class or data type, made once per type (thread-safe;
 // the answer lives as long as the process).
@@ -91,15 +98,22 @@ bool parseUuid(std::string const& text, boost::uuids::uuid& uuid);
 class TypeInfos {
 public:
     TypeInfo const& of(meta::Type const& type) {
-        auto [entry, fresh] = m_seen.try_emplace(type.getImpl(), nullptr);
-        if (fresh) {
-            entry->second = &typeInfo(type);
+        if (type.getImpl() != m_last) {
+            auto [entry, fresh] = m_seen.try_emplace(type.getImpl(), nullptr);
+            if (fresh) {
+                entry->second = &typeInfo(type);
+            }
+            m_last = type.getImpl();
+            m_lastInfo = entry->second;
         }
-        return *entry->second;
+        return *m_lastInfo;
     }
 
 private:
     std::unordered_map<meta::Type::Impl const*, TypeInfo const*> m_seen;
+    // Elements come in runs of one class.
+    meta::Type::Impl const* m_last = nullptr;
+    TypeInfo const* m_lastInfo = nullptr;
 };
 
 }  // namespace kf::zero::io::detail

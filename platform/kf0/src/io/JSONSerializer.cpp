@@ -27,18 +27,25 @@ using Tag = ModelElement::Impl::ReflectionPrivateTag;
 // level 1, its elements at level 2.
 class Writer {
 public:
+    // The members in name order, each appended at the end of the object.
     json element(ModelElement::Impl const& element, int level) {
         enter(level);
         detail::TypeInfo const& info = m_types.of(element.getMetaClass());
         json result = json::object();
         json::object_t& members = result.get_ref<json::object_t&>();
-        members.emplace("class", info.name);
-        members.emplace("uuid", boost::uuids::to_string(element.getUuid()));
-        for (PropertyInfo const& property : info.properties) {
-            if (!property.derived && element.hasPropertyValue(property.property, Tag::IN_MEMORY_ONLY)) {
-                members.emplace(property.name,
-                                this->property(property, element.getPropertyValue(property.property, Tag::IN_MEMORY_ONLY),
-                                               level + 1));
+        for (int const member : info.members) {
+            if (member == detail::classMember) {
+                members.emplace_hint(members.end(), "class", info.name);
+            } else if (member == detail::uuidMember) {
+                members.emplace_hint(members.end(), "uuid", boost::uuids::to_string(element.getUuid()));
+            } else {
+                PropertyInfo const& property = info.properties[static_cast<std::size_t>(member)];
+                if (!holdsValues(property) || element.hasPropertyValue(property.property, Tag::IN_MEMORY_ONLY)) {
+                    Value const value = element.getPropertyValue(property.property, Tag::IN_MEMORY_ONLY);
+                    if (holdsValues(property) || holdsElements(value)) {
+                        members.emplace_hint(members.end(), property.name, this->property(property, value, level + 1));
+                    }
+                }
             }
         }
         return result;
@@ -73,6 +80,18 @@ public:
     }
 
 private:
+    // A property of values is written when the element has it set; one of
+    // elements when it holds any (a live element, a collection not empty).
+    static bool holdsValues(PropertyInfo const& property) {
+        return property.shape == Shape::Value || property.shape == Shape::Values;
+    }
+    static bool holdsElements(Value const& value) {
+        if (AbstractOwnedCollection const* collection = collectionOf(value)) {
+            return !collection->empty();
+        }
+        return static_cast<bool>(detail::elementOf(value));
+    }
+
     static void enter(int level) {
         if (level > detail::maxDepth) {
             detail::fail("NestingTooDeep", std::to_string(detail::maxDepth));
