@@ -20,6 +20,18 @@ void registerHostPackages() {
 // the status type; a class whose binding is not written yet is left out.
 void metric_dataPackage::initializePackage(tobs::COSPackage& package) {
     registerAlgorithmDependencyWrapper(package);
+    registerArtifactReferenceWrapper(package);
+    registerDistributionValueWrapper(package);
+    registerDoubleValueWrapper(package);
+    registerDoubleVectorValueWrapper(package);
+    registerFractionValueWrapper(package);
+    registerMetricDynamicValueWrapper(package);
+    registerResultWrapper(package);
+    registerResultClassificationWrapper(package);
+    registerRunInfoWrapper(package);
+    registerStringValueWrapper(package);
+    registerUint64ValueWrapper(package);
+    registerUint64VectorValueWrapper(package);
     registerContextWrapper(package);
     registerValueTypeWrapper(package);
     registerResultStatusWrapper(package);
@@ -29,8 +41,14 @@ void metric_dataPackage::initializePackage(tobs::COSPackage& package) {
 
 namespace metric::data::config::hq {
 
-// No configuration class has its binding yet.
-void metric_data_configPackage::initializePackage(tobs::COSPackage&) {}
+// The five classes in alphabetical order.
+void metric_data_configPackage::initializePackage(tobs::COSPackage& package) {
+    registerClassificationWrapper(package);
+    registerConfigurationWrapper(package);
+    registerMetricRangeWrapper(package);
+    registerThresholdWrapper(package);
+    registerThresholdConfigurationWrapper(package);
+}
 
 }  // namespace metric::data::config::hq
 

@@ -20,6 +20,18 @@ public:
 };
 
 void registerAlgorithmDependencyWrapper(tobs::COSPackage& package);
+void registerArtifactReferenceWrapper(tobs::COSPackage& package);
+void registerDistributionValueWrapper(tobs::COSPackage& package);
+void registerDoubleValueWrapper(tobs::COSPackage& package);
+void registerDoubleVectorValueWrapper(tobs::COSPackage& package);
+void registerFractionValueWrapper(tobs::COSPackage& package);
+void registerMetricDynamicValueWrapper(tobs::COSPackage& package);
+void registerResultWrapper(tobs::COSPackage& package);
+void registerResultClassificationWrapper(tobs::COSPackage& package);
+void registerRunInfoWrapper(tobs::COSPackage& package);
+void registerStringValueWrapper(tobs::COSPackage& package);
+void registerUint64ValueWrapper(tobs::COSPackage& package);
+void registerUint64VectorValueWrapper(tobs::COSPackage& package);
 void registerContextWrapper(tobs::COSPackage& package);
 void registerValueTypeWrapper(tobs::COSPackage& package);
 void registerResultStatusWrapper(tobs::COSPackage& package);
@@ -35,5 +47,11 @@ public:
     metric_data_configPackage() : EmptyParentPackage("metric.data.config") {}
     void initializePackage(tobs::COSPackage& package) override;
 };
+
+void registerClassificationWrapper(tobs::COSPackage& package);
+void registerConfigurationWrapper(tobs::COSPackage& package);
+void registerMetricRangeWrapper(tobs::COSPackage& package);
+void registerThresholdWrapper(tobs::COSPackage& package);
+void registerThresholdConfigurationWrapper(tobs::COSPackage& package);
 
 }  // namespace metric::data::config::hq

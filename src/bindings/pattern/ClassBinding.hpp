@@ -8,9 +8,13 @@
 //     detail::Definition<X>(cls).property<X::ID>().staticMetaClass().copy();
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -150,25 +154,64 @@ private:
 };
 
 // "copy": the element's copy into the model of the second input (an empty
-// model for a value that is none).
+// model for a value that is none), declared as the class that the model's
+// copy answers.
 template <class T>
 class Copy final : public tobs::factory::TobsMethod {
+    using Made = decltype(std::declval<typename T::Impl const&>().copy(std::declval<Model const&>()));
+
 public:
-    Copy()
+    explicit Copy(tobs::factory::MethodAttributes attributes = {})
         : TobsMethod("copy",
                      tobs::factory::impl::Invoker::createSignature(
-                         "", classNameOf<T>().view(), {classNameOf<T>().view(), kf::zero::hq::ModelClassName}),
-                     {}) {}
+                         "", classNameOf<Made>().view(), {classNameOf<T>().view(), kf::zero::hq::ModelClassName}),
+                     attributes) {}
 
     void invoke(COSClient const&, int& nlhs, COSValue* plhs, int nrhs, COSValue const* prhs) override {
         T const self = liveSelf<T>(nrhs, prhs);
         requireInputs(nrhs, 2);
-        T const copy = self->copy(extractModel(prhs[1]));
+        Made const copy = self->copy(extractModel(prhs[1]));
         nlhs = 1;
         if (plhs != nullptr) {
             plhs[0] = announceElement(copy);
         }
     }
+};
+
+// A class-specific instance method of T: its signature is self's class and
+// the given inputs, of which the last `optional` may be left out; its body
+// gets the live self and the call with at least the required inputs.
+template <class T>
+class InstanceMethod final : public tobs::factory::TobsMethod {
+public:
+    using Body = void (*)(T const& self, int& nlhs, COSValue* plhs, int nrhs, COSValue const* prhs);
+
+    InstanceMethod(std::string name, std::string_view output, std::initializer_list<std::string_view> inputs,
+                   int optional, Body body)
+        : TobsMethod(std::move(name), signature(output, inputs, optional), {}),
+          m_required(1 + static_cast<int>(inputs.size()) - optional),
+          m_body(body) {}
+
+    void invoke(COSClient const&, int& nlhs, COSValue* plhs, int nrhs, COSValue const* prhs) override {
+        T const self = liveSelf<T>(nrhs, prhs);
+        requireInputs(nrhs, m_required);
+        m_body(self, nlhs, plhs, nrhs, prhs);
+    }
+
+private:
+    static std::unique_ptr<tobs::COSMethodSignature> signature(std::string_view output,
+                                                               std::initializer_list<std::string_view> inputs,
+                                                               int optional) {
+        auto made = tobs::factory::impl::Invoker::createSignature("", output, {classNameOf<T>().view()});
+        for (std::string_view input : inputs) {
+            made->addInput(tobs::internal::makeInterned(input));
+        }
+        made->setOptionalInputs(optional);
+        return made;
+    }
+
+    int m_required;
+    Body m_body;
 };
 
 // "createInto" + P: a new element of P's class, from a struct (its first
@@ -229,12 +272,18 @@ private:
 template <class T>
 class Definition {
 public:
-    // The superclass "kf.zero.ModelElement", the host's text types and the
-    // constructor named with the class's short name.
+    // The superclass (the host class of the meta-class's superclass, else
+    // "kf.zero.ModelElement"), the host's text types and the constructor
+    // named with the class's short name; an abstract class has none.
     explicit Definition(tobs::COSClass& cls) : m_cls(cls) {
-        cls.addSuperclass(internName(kf::zero::hq::ModelElementClassName), 1, 0, 1);
+        std::vector<kf::zero::meta::Class> const& superclasses = T::metaClass()->getSuperclasses();
+        cls.addSuperclass(superclasses.empty() ? internName(kf::zero::hq::ModelElementClassName)
+                                               : kf::zero::hq::hostClassOf(nullptr, superclasses.front()),
+                          1, 0, 1);
         tobs::factory::detail::initStringDataTypes();
-        cls.addMethod(std::make_unique<Construct<T>>(std::string(cls.getShortName().view())));
+        if constexpr (!std::is_abstract_v<typename T::Impl>) {
+            cls.addMethod(std::make_unique<Construct<T>>(std::string(cls.getShortName().view())));
+        }
     }
 
     // The property of descriptor P, with the flag word.
@@ -267,8 +316,16 @@ public:
         return *this;
     }
 
-    Definition& copy() {
-        m_cls.addMethod(std::make_unique<Copy<T>>());
+    // "copy", with the attribute word (0x2: hidden).
+    Definition& copy(std::uint32_t attributes = 0) {
+        m_cls.addMethod(std::make_unique<Copy<T>>(tobs::factory::MethodAttributes{attributes}));
+        return *this;
+    }
+
+    // A class-specific instance method (InstanceMethod).
+    Definition& method(std::string name, std::string_view output, std::initializer_list<std::string_view> inputs,
+                       int optional, typename InstanceMethod<T>::Body body) {
+        m_cls.addMethod(std::make_unique<InstanceMethod<T>>(std::move(name), output, inputs, optional, body));
         return *this;
     }
 
