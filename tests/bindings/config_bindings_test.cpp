@@ -16,6 +16,7 @@
 #include "BindingsHost.hpp"
 #include "Consistency.hpp"
 #include "Journal.hpp"
+#include "Messages.hpp"
 #include "model/config/Configuration.hpp"
 
 namespace {
@@ -177,6 +178,7 @@ TEST_F(ConfigBindings, ARangesValuesReachItsSetters) {
     Value const range = make(RangeClass);
     MetricRange const element = handleOf<MetricRange>(range);
     double const tiny = std::numeric_limits<double>::denorm_min();
+    harness.set(range, "Start", Value(1.0));
     harness.set(range, "Start", Value(-0.0));
     harness.set(range, "End", Value(tiny));
     EXPECT_TRUE(std::signbit(element->getStart()));
@@ -290,20 +292,28 @@ TEST_F(ConfigBindings, CreateIntoRefusesInputsThatGiveNoBuilderOrUuid) {
 
 // The key is the new element's ID: a key held by another element is
 // refused after the element was made, which stays in the model unowned.
+// Called with no output requested, so that the element needs no host class.
 TEST_F(ConfigBindings, CreateIntoTheKeyedConfigurationsRefusesAKeyInUse) {
     Value const configuration = make(ConfigurationClass);
-    Value const first = call(configuration, "createIntoAlgorithmConfigurations", {Value::structure({{"ID", Value(u"a")}})});
-    EXPECT_TRUE(vxIsClass(first.array(), "metric.data.AlgorithmDynamicProperties"));
+    tobs::COSMethodInfo* method =
+        harness.findClass(ConfigurationClass).findMethod(name("createIntoAlgorithmConfigurations"));
+    auto createWithID = [&](char16_t const* id) {
+        Value const init = Value::structure({{"ID", Value(id)}});
+        tobs::COSValue const inputs[] = {tobs::COSValue(configuration.array()), tobs::COSValue(init.array())};
+        int nlhs = 0;
+        method->invoke(harness.client(), nlhs, nullptr, 2, inputs);
+        EXPECT_EQ(nlhs, 1);
+    };
+    createWithID(u"a");
     auto const& map = handleOf<Configuration>(configuration)->getAlgorithmConfigurations();
-    EXPECT_EQ(map.size(), 1u);
-    EXPECT_EQ(elementOf(first).getImpl()->basicContainer(), elementOf(configuration).getImpl());
+    ASSERT_EQ(map.size(), 1u);
+    AlgorithmDynamicProperties const first = map.getContainer().at(u"a");
+    EXPECT_EQ(first.getImpl()->basicContainer(), elementOf(configuration).getImpl());
 
-    EXPECT_EQ(hostErrorOf([&] {
-                  call(configuration, "createIntoAlgorithmConfigurations", {Value::structure({{"ID", Value(u"a")}})});
-              }),
-              "kf0:messages:UniquenessConstraint");
-    EXPECT_EQ(map.size(), 1u);
-    EXPECT_EQ(elements(), 3u);
+    EXPECT_TRUE(testsupport::raises([&] { createWithID(u"a"); }, "kf0:messages", "UniquenessConstraint"));
+    createWithID(u"b");
+    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(elements(), 4u);
     int unowned = 0;
     for (kf::zero::ModelElement const& element : model().getImpl()->getElements()) {
         unowned += dashboard::model::cast<AlgorithmDynamicProperties>(element) &&

@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, ScalarValues,
     ::testing::Values(
         Assignment{"metric.data.DoubleValue", Value(2.5), [](Value const& v) { return v.toDouble() == 2.5; }},
-        Assignment{"metric.data.DoubleValue", Value(-0.0),
-                   [](Value const& v) { return v.toDouble() == 0.0 && std::signbit(v.toDouble()); }},
+        Assignment{"metric.data.DoubleValue", Value(std::numeric_limits<double>::denorm_min()),
+                   [](Value const& v) { return v.toDouble() == std::numeric_limits<double>::denorm_min(); }},
         Assignment{"metric.data.Uint64Value", Value(Largest), [](Value const& v) { return v.toUint64() == Largest; }},
         Assignment{"metric.data.StringValue", Value(u"Zo\u00eb"), [](Value const& v) { return v.toText() == u"Zo\u00eb"; }}),
     [](auto const& info) { return "Case" + std::to_string(info.index); });
