@@ -3,12 +3,15 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <boost/uuid/string_generator.hpp>
+
+#include <fl/i18n.hpp>
 
 #include <tobs/COSPackage.hpp>
 #include <tobs/factory/Methods.hpp>
@@ -97,6 +100,12 @@ TEST_P(ConfigMembers, DefineTheirTable) {
         bool const collection = std::string(type) == "kf.zero.Set";
         EXPECT_EQ(info->isReadOnly(), collection) << property;
     }
+    Value const metaClass = harness.callStatic(table.className, "StaticMetaClass").at(0);
+    auto const* bound =
+        static_cast<kf::zero::ModelElement::Impl*>(metaClass.object()->getBoundObject(name("kf.zero.meta.Class")));
+    auto const* meta = dynamic_cast<kf::zero::meta::Class::Impl const*>(bound);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(fl::i18n::ustring_to_utf8(meta->getQualifiedName()), table.className);
     tobs::COSMethodSignature const& constructor = cls.findConstructor()->getMethodSignature();
     EXPECT_EQ(constructor.getOutputs()[0], name(table.className));
     EXPECT_EQ(constructor.getOptionalInputs(), 2);
@@ -169,6 +178,34 @@ TEST_F(ConfigBindings, AConstructorBuildsContainedChildrenFromStructs) {
     EXPECT_EQ((*made.begin())->getMetricID(), u"m1");
     EXPECT_EQ((*(made.begin() + 1))->getAppliesTo(), u"files");
     EXPECT_EQ(elements(), 3u);
+    EXPECT_TRUE(testsupport::consistent(model()));
+}
+
+// Each text reaches its own property and reads back; the text already held
+// opens no transaction.
+TEST_F(ConfigBindings, TextsReachTheirSetters) {
+    struct Text {
+        char const* className;
+        char const* property;
+        std::function<std::u16string(kf::zero::ModelElement const&)> stored;
+    };
+    std::u16string const written = u"Zo\u00eb \U0001F600";
+    for (Text const& row :
+         {Text{ClassificationClass, "Category", [](auto const& e) { return dashboard::model::cast<Classification>(e)->getCategory(); }},
+          Text{ConfigurationClass, "Name", [](auto const& e) { return dashboard::model::cast<Configuration>(e)->getName(); }},
+          Text{ThresholdClass, "MetricID", [](auto const& e) { return dashboard::model::cast<Threshold>(e)->getMetricID(); }},
+          Text{ThresholdClass, "AppliesTo", [](auto const& e) { return dashboard::model::cast<Threshold>(e)->getAppliesTo(); }}}) {
+        Value const object = make(row.className);
+        harness.set(object, row.property, Value(written));
+        EXPECT_EQ(row.stored(elementOf(object)), written) << row.property;
+        EXPECT_EQ(text(object, row.property), written) << row.property;
+        testsupport::RecordingListener journal(model());
+        harness.set(object, row.property, Value(written));
+        EXPECT_TRUE(journal.events.empty()) << row.property;
+    }
+    Value const threshold = make(ThresholdClass, {{"MetricID", Value(u"m")}});
+    harness.set(threshold, "AppliesTo", Value(u"files"));
+    EXPECT_EQ(handleOf<Threshold>(threshold)->getMetricID(), u"m");
     EXPECT_TRUE(testsupport::consistent(model()));
 }
 

@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include <boost/uuid/string_generator.hpp>
+
 #include <fl/i18n.hpp>
+#include <kf0/MetaRegistry.hpp>
 #include <tobs/factory/Methods.hpp>
 
 #include "BindingsHost.hpp"
@@ -35,6 +39,7 @@ using metric::data::MetricDynamicValue;
 constexpr char const* Base = "metric.data.MetricDynamicValue";
 constexpr char const* Fraction = "metric.data.FractionValue";
 constexpr char const* Distribution = "metric.data.DistributionValue";
+constexpr char const* UuidText = "0c4924d0-b919-32dd-90f3-0367fc4ffce5";
 
 std::vector<std::string> membersOf(tobs::COSClass& cls) {
     tobs::COSIterator members = cls.getMembers();
@@ -101,6 +106,13 @@ TEST_P(ValueMembers, DefineTheirTableOnTheAbstractBase) {
         EXPECT_EQ(info->isReadOnly(), property.readOnly) << property.name;
     }
 
+    Value const metaClass = harness.callStatic(table.className, "StaticMetaClass").at(0);
+    auto const* bound = static_cast<kf::zero::ModelElement::Impl*>(
+        metaClass.object()->getBoundObject(name("kf.zero.meta.Class")));
+    auto const* meta = dynamic_cast<kf::zero::meta::Class::Impl const*>(bound);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(fl::i18n::ustring_to_utf8(meta->getQualifiedName()), table.className);
+
     tobs::COSMethodSignature const& copy = cls.findMethod(name("copy"))->getMethodSignature();
     EXPECT_EQ(copy.getOutputs()[0], name(Base));
     EXPECT_EQ(copy.getInputs()[0], name(table.className));
@@ -148,9 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ValueBindings, TheBaseIsAbstract) {
     EXPECT_EQ(hostErrorOf([&] { harness.construct(Base, {hostModel}); }), "Vestra:class:AbstractClass");
-    std::vector<Value> const metaClass = harness.callStatic(Base, "StaticMetaClass");
-    EXPECT_EQ(metaClass.at(0).object()->getBoundObject(name("kf.zero.meta.Class")),
-              static_cast<kf::zero::ModelElement::Impl*>(MetricDynamicValue::metaClass().getImpl()));
 }
 
 struct Kind {
@@ -207,6 +216,16 @@ TEST_P(ValueKinds, AnswerTheirTypeAndCopyIntoTheModelGiven) {
     }
     EXPECT_EQ(modelOf(target).getImpl()->size(), 2u);
     EXPECT_TRUE(testsupport::consistent(modelOf(target)));
+
+    // No model, or a dead one, is refused by every kind's copy.
+    std::string const before = testsupport::dump(model());
+    Value const dead = newModel();
+    destroyModel(dead);
+    for (Value const& refused : {Value(), Value(u"m"), dead}) {
+        EXPECT_EQ(hostErrorOf([&] { harness.call(object, "copy", {refused}); }),
+                  "kf0:messages:CannotCreateWithoutModel");
+    }
+    EXPECT_EQ(testsupport::dump(model()), before);
     EXPECT_TRUE(testsupport::consistent(model()));
 }
 
@@ -249,8 +268,6 @@ TEST_F(ValueBindings, CopyRefusesAnEmptyOrDeadModelAndSelf) {
     Value const dead = newModel();
     destroyModel(dead);
     for (Value const& target : {Value(), Value(u"m"), dead}) {
-        EXPECT_EQ(hostErrorOf([&] { harness.call(fraction, "copy", {target}); }),
-                  "kf0:messages:CannotCreateWithoutModel");
         EXPECT_EQ(hostErrorOf([&] { harness.callStatic(Base, "copy", {fraction, target}); }),
                   "kf0:messages:CannotCreateWithoutModel");
     }
@@ -381,8 +398,8 @@ TEST_F(ValueBindings, ADistributionsCollectionsTravelAsThemselves) {
 TEST_F(ValueBindings, CreateIntoBinEdgesWithoutABuilderIsAnInvalidValue) {
     Value const distribution = harness.construct(Distribution, {hostModel});
     Value const init = Value::structure({{"Value", Value(1.0)}});
-    Value const uuid(u"0c4924d0-b919-32dd-90f3-0367fc4ffce5");
-    for (std::vector<Value> const& inputs : std::vector<std::vector<Value>>{{}, {init}, {uuid}, {init, uuid}, {Value(1.0)}}) {
+    Value const uuid(UuidText);
+    for (std::vector<Value> const& inputs : std::vector<std::vector<Value>>{{}, {init}, {uuid}, {init, uuid}}) {
         EXPECT_EQ(hostErrorOf([&] { harness.call(distribution, "createIntoBinEdges", inputs); }),
                   "kf0:messages:InvalidValue");
     }
@@ -390,6 +407,59 @@ TEST_F(ValueBindings, CreateIntoBinEdgesWithoutABuilderIsAnInvalidValue) {
     EXPECT_TRUE(handleOf<DistributionValue>(distribution)->getBinEdges().empty());
     destroyModel(hostModel);
     EXPECT_EQ(hostErrorOf([&] { harness.call(distribution, "createIntoBinEdges"); }), "Vestra:class:InvalidHandle");
+}
+
+// The framework answering the abstract class's builder with one of
+// DoubleValue while it lives; its registration is restored after.
+class FrameworkBuildsDoubles {
+public:
+    FrameworkBuildsDoubles()
+        : m_collections(registry().getCollectionFactory(MetricDynamicValue::metaClass())),
+          m_builders(registry().getBuilderFactory(MetricDynamicValue::metaClass())) {
+        registry().registerType(MetricDynamicValue::metaClass(), m_collections,
+                                [](kf::zero::Model const& model) -> std::unique_ptr<kf::zero::ModelElement::Builder> {
+                                    return std::make_unique<DoubleValue::Builder>(model);
+                                });
+    }
+    ~FrameworkBuildsDoubles() { registry().registerType(MetricDynamicValue::metaClass(), m_collections, m_builders); }
+    FrameworkBuildsDoubles(FrameworkBuildsDoubles const&) = delete;
+    FrameworkBuildsDoubles& operator=(FrameworkBuildsDoubles const&) = delete;
+
+private:
+    static kf::zero::meta::MetaRegistry& registry() { return *kf::zero::meta::MetaRegistry::getInstance(); }
+
+    kf::zero::meta::CollectionFactory m_collections;
+    kf::zero::meta::BuilderFactory m_builders;
+};
+
+// Each call appends the element of the class that the framework builds,
+// with the UUID given or a random one; inputs that give no UUID add none.
+TEST_F(ValueBindings, CreateIntoBinEdgesAppendsWhatTheFrameworkBuilds) {
+    FrameworkBuildsDoubles const framework;
+    Value const distribution = harness.construct(Distribution, {hostModel});
+    Value const uuid(UuidText);
+    std::vector<Value> const made = {harness.call(distribution, "createIntoBinEdges").at(0),
+                                     harness.call(distribution, "createIntoBinEdges", {Value::structure({})}).at(0),
+                                     harness.call(distribution, "createIntoBinEdges", {Value::structure({}), uuid}).at(0)};
+    for (std::vector<Value> const& inputs :
+         std::vector<std::vector<Value>>{{Value(1.0)}, {Value(1.0), uuid}, {Value::structure({}), Value(u"x")}}) {
+        EXPECT_EQ(hostErrorOf([&] { harness.call(distribution, "createIntoBinEdges", inputs); }),
+                  "kf0:messages:InvalidValue");
+    }
+
+    auto const& edges = handleOf<DistributionValue>(distribution)->getBinEdges();
+    ASSERT_EQ(edges.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_TRUE(vxIsClass(made[i].array(), "metric.data.DoubleValue"));
+        EXPECT_EQ(*(edges.begin() + static_cast<std::ptrdiff_t>(i)), handleOf<MetricDynamicValue>(made[i]));
+        EXPECT_EQ(elementOf(made[i]).getImpl()->basicContainer(), elementOf(distribution).getImpl());
+        EXPECT_EQ(typeOf(made[i]), 1);
+    }
+    EXPECT_FALSE(elementOf(made[0]).getImpl()->getUuid().is_nil());
+    EXPECT_NE(elementOf(made[0]).getImpl()->getUuid(), elementOf(made[1]).getImpl()->getUuid());
+    EXPECT_EQ(elementOf(made[2]).getImpl()->getUuid(), boost::uuids::string_generator()(UuidText));
+    EXPECT_EQ(model().getImpl()->size(), 4u);
+    EXPECT_TRUE(testsupport::consistent(model()));
 }
 
 }  // namespace
