@@ -191,10 +191,14 @@ TEST_F(ConfigBindings, TextsReachTheirSetters) {
     };
     std::u16string const written = u"Zo\u00eb \U0001F600";
     for (Text const& row :
-         {Text{ClassificationClass, "Category", [](auto const& e) { return dashboard::model::cast<Classification>(e)->getCategory(); }},
-          Text{ConfigurationClass, "Name", [](auto const& e) { return dashboard::model::cast<Configuration>(e)->getName(); }},
-          Text{ThresholdClass, "MetricID", [](auto const& e) { return dashboard::model::cast<Threshold>(e)->getMetricID(); }},
-          Text{ThresholdClass, "AppliesTo", [](auto const& e) { return dashboard::model::cast<Threshold>(e)->getAppliesTo(); }}}) {
+         {Text{ClassificationClass, "Category",
+               [](auto const& e) { return dashboard::model::cast<Classification>(e)->getCategory(); }},
+          Text{ConfigurationClass, "Name",
+               [](auto const& e) { return dashboard::model::cast<Configuration>(e)->getName(); }},
+          Text{ThresholdClass, "MetricID",
+               [](auto const& e) { return dashboard::model::cast<Threshold>(e)->getMetricID(); }},
+          Text{ThresholdClass, "AppliesTo",
+               [](auto const& e) { return dashboard::model::cast<Threshold>(e)->getAppliesTo(); }}}) {
         Value const object = make(row.className);
         harness.set(object, row.property, Value(written));
         EXPECT_EQ(row.stored(elementOf(object)), written) << row.property;
@@ -318,7 +322,8 @@ TEST_F(ConfigBindings, CreateIntoAListAppends) {
 TEST_F(ConfigBindings, CreateIntoRefusesInputsThatGiveNoBuilderOrUuid) {
     Value const threshold = make(ThresholdClass);
     for (std::vector<Value> const& inputs :
-         std::vector<std::vector<Value>>{{Value(1.0), Value(UuidText)}, {Value(u"abc")}, {Value::structure({}), Value(u"x")}}) {
+         std::vector<std::vector<Value>>{
+             {Value(1.0), Value(UuidText)}, {Value(u"abc")}, {Value::structure({}), Value(u"x")}}) {
         EXPECT_EQ(hostErrorOf([&] { harness.call(threshold, "createIntoClassifications", inputs); }),
                   "kf0:messages:InvalidValue");
     }

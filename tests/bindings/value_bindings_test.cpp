@@ -325,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         Assignment{"metric.data.DoubleValue", Value(std::numeric_limits<double>::denorm_min()),
                    [](Value const& v) { return v.toDouble() == std::numeric_limits<double>::denorm_min(); }},
         Assignment{"metric.data.Uint64Value", Value(Largest), [](Value const& v) { return v.toUint64() == Largest; }},
-        Assignment{"metric.data.StringValue", Value(u"Zo\u00eb"), [](Value const& v) { return v.toText() == u"Zo\u00eb"; }}),
+        Assignment{"metric.data.StringValue", Value(u"Zo\u00eb"),
+                   [](Value const& v) { return v.toText() == u"Zo\u00eb"; }}),
     [](auto const& info) { return "Case" + std::to_string(info.index); });
 
 // A vector's Value is its collection, read-only, as a primitive sequence
@@ -438,13 +439,14 @@ TEST_F(ValueBindings, CreateIntoBinEdgesAppendsWhatTheFrameworkBuilds) {
     FrameworkBuildsDoubles const framework;
     Value const distribution = harness.construct(Distribution, {hostModel});
     Value const uuid(UuidText);
-    std::vector<Value> const made = {harness.call(distribution, "createIntoBinEdges").at(0),
-                                     harness.call(distribution, "createIntoBinEdges", {Value::structure({})}).at(0),
-                                     harness.call(distribution, "createIntoBinEdges", {Value::structure({}), uuid}).at(0)};
+    auto createInto = [&](std::vector<Value> const& inputs) {
+        return harness.call(distribution, "createIntoBinEdges", inputs).at(0);
+    };
+    std::vector<Value> const made = {createInto({}), createInto({Value::structure({})}),
+                                     createInto({Value::structure({}), uuid})};
     for (std::vector<Value> const& inputs :
          std::vector<std::vector<Value>>{{Value(1.0)}, {Value(1.0), uuid}, {Value::structure({}), Value(u"x")}}) {
-        EXPECT_EQ(hostErrorOf([&] { harness.call(distribution, "createIntoBinEdges", inputs); }),
-                  "kf0:messages:InvalidValue");
+        EXPECT_EQ(hostErrorOf([&] { createInto(inputs); }), "kf0:messages:InvalidValue");
     }
 
     auto const& edges = handleOf<DistributionValue>(distribution)->getBinEdges();
