@@ -43,8 +43,7 @@ void addLocale(AlgorithmDynamicProperties const& self, int& nlhs, COSValue*, int
     nlhs = 0;
 }
 
-void addAlgorithmDependency(AlgorithmDynamicProperties const& self, int& nlhs, COSValue*, int,
-                            COSValue const* prhs) {
+void addAlgorithmDependency(AlgorithmDynamicProperties const& self, int& nlhs, COSValue*, int, COSValue const* prhs) {
     self->addAlgorithmDependency(tobs::factory::extractString(prhs[1]));
     nlhs = 0;
 }

@@ -2,11 +2,16 @@
 // locale lookup, the creating methods, copies and the errors of each.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <boost/uuid/string_generator.hpp>
@@ -21,7 +26,6 @@
 #include "Messages.hpp"
 #include "model/data/AlgorithmDynamicProperties.hpp"
 #include "model/data/AlgorithmStaticProperties.hpp"
-#include "model/data/SingleValues.hpp"
 
 namespace {
 
@@ -110,9 +114,9 @@ std::vector<Table> const tables{
      {createInto(Dynamic, "MetaInformation", MetaInfo), createInto(Dynamic, "AlgorithmDependencies", Dependency),
       createInto(Dynamic, "ParameterValues", Parameter)},
      0,
-     {method("getMetaInfoForCurrentLocale", MetaInfo, {Dynamic}), method("getMetaInfoForLocale", MetaInfo, {Dynamic, "char"}),
-      method("addLocale", "", {Dynamic, "char"}), method("addAlgorithmDependency", "", {Dynamic, Text}),
-      createEmptyInstance(Dynamic)}},
+     {method("getMetaInfoForCurrentLocale", MetaInfo, {Dynamic}),
+      method("getMetaInfoForLocale", MetaInfo, {Dynamic, "char"}), method("addLocale", "", {Dynamic, "char"}),
+      method("addAlgorithmDependency", "", {Dynamic, Text}), createEmptyInstance(Dynamic)}},
     {MetaInfo,
      false,
      {property("Name", Text), property("Description", Text), property("Locale", "char"),
@@ -145,6 +149,10 @@ std::vector<Table> const tables{
      0,
      {createEmptyInstance(Parameter)}},
 };
+
+void PrintTo(Table const& table, std::ostream* out) {
+    *out << table.className;
+}
 
 std::string tableName(::testing::TestParamInfo<Table> const& info) {
     return info.param.shortName();
@@ -279,9 +287,9 @@ TEST_P(DescriptorMembers, MethodsRefuseADeadSelfAndMissingInputs) {
         }
         tobs::COSMethodInfo& info = *harness.findClass(table.className).findMethod(name(member.name));
         int nlhs = 0;
-        EXPECT_TRUE(testsupport::raises(
-            [&] { info.invoke(harness.client(), nlhs, nullptr, required - 1, slots.data()); }, "kf0:messages",
-            "InvalidValue"));
+        EXPECT_TRUE(
+            testsupport::raises([&] { info.invoke(harness.client(), nlhs, nullptr, required - 1, slots.data()); },
+                                "kf0:messages", "InvalidValue"));
         if (member.word & 0x8) {
             continue;
         }
@@ -344,31 +352,30 @@ TEST_P(EmptyInstances, AreMadeInTheModelGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, EmptyInstances,
-    ::testing::Values(
-        EmptyInstance{Dynamic,
-                      [](host::Harness& h, Value const& made) {
-                          EXPECT_EQ(h.get(made, "ID").toText(), u"");
-                          EXPECT_TRUE(dashboard::model::cast<AlgorithmDynamicProperties>(elementOf(made))
-                                          ->getMetaInformation()
-                                          .empty());
-                      }},
-        EmptyInstance{MetaInfo,
-                      [](host::Harness& h, Value const& made) {
-                          EXPECT_TRUE(vxIsClass(h.get(made, "ValueName").array(), ValueInfo));
-                          EXPECT_TRUE(elementOf(h.get(made, "ValueName")));
-                          EXPECT_TRUE(vxIsClass(h.get(made, "ParameterNames").array(), "kf.zero.Map"));
-                      }},
-        EmptyInstance{Static,
-                      [](host::Harness& h, Value const& made) {
-                          EXPECT_EQ(h.get(made, "DashboardScope").toText(), u"SoftwareUnit");
-                          Value const scope = h.get(made, "ExecutionScope");
-                          EXPECT_TRUE(vxIsClass(scope.array(), Query));
-                          EXPECT_EQ(containerOf(scope), elementOf(made));
-                      }},
-        EmptyInstance{Parameter,
-                      [](host::Harness& h, Value const& made) {
-                          EXPECT_TRUE(vxIsClass(h.get(made, "Value").array(), "metric.data.StringValue"));
-                      }}),
+    ::testing::Values(EmptyInstance{Dynamic,
+                                    [](host::Harness& h, Value const& made) {
+                                        EXPECT_EQ(h.get(made, "ID").toText(), u"");
+                                        EXPECT_TRUE(dashboard::model::cast<AlgorithmDynamicProperties>(elementOf(made))
+                                                        ->getMetaInformation()
+                                                        .empty());
+                                    }},
+                      EmptyInstance{MetaInfo,
+                                    [](host::Harness& h, Value const& made) {
+                                        EXPECT_TRUE(vxIsClass(h.get(made, "ValueName").array(), ValueInfo));
+                                        EXPECT_TRUE(elementOf(h.get(made, "ValueName")));
+                                        EXPECT_TRUE(vxIsClass(h.get(made, "ParameterNames").array(), "kf.zero.Map"));
+                                    }},
+                      EmptyInstance{Static,
+                                    [](host::Harness& h, Value const& made) {
+                                        EXPECT_EQ(h.get(made, "DashboardScope").toText(), u"SoftwareUnit");
+                                        Value const scope = h.get(made, "ExecutionScope");
+                                        EXPECT_TRUE(vxIsClass(scope.array(), Query));
+                                        EXPECT_EQ(containerOf(scope), elementOf(made));
+                                    }},
+                      EmptyInstance{Parameter,
+                                    [](host::Harness& h, Value const& made) {
+                                        EXPECT_TRUE(vxIsClass(h.get(made, "Value").array(), "metric.data.StringValue"));
+                                    }}),
     [](auto const& info) {
         std::string const qualified = info.param.className;
         return qualified.substr(qualified.rfind('.') + 1);
@@ -408,8 +415,7 @@ TEST_P(LocaleLookup, FallsBackByLanguageThenEnglishThenTheFirstEntry) {
     fl::i18n::ZrLocale const previous = fl::i18n::ZrLocale::global(*fl::i18n::ZrLocale::createLocale("de_AT"));
     Value const current = call(object, "getMetaInfoForCurrentLocale");
     fl::i18n::ZrLocale::global(previous);
-    EXPECT_EQ(elementOf(current),
-              elementOf(call(object, "getMetaInfoForLocale", {Value("de_AT")})));
+    EXPECT_EQ(elementOf(current), elementOf(call(object, "getMetaInfoForLocale", {Value("de_AT")})));
     EXPECT_TRUE(testsupport::consistent(model()));
 }
 
@@ -430,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DescriptorBindings, ALookupWithoutMetaInformationIsRefused) {
     Value const object = harness.construct(Dynamic, {hostModel});
     for (char const* method : {"getMetaInfoForCurrentLocale", "getMetaInfoForLocale"}) {
-        std::vector<Value> const inputs = std::string(method) == "getMetaInfoForLocale" ? std::vector<Value>{Value("de")}
-                                                                                        : std::vector<Value>{};
+        std::vector<Value> const inputs =
+            std::string(method) == "getMetaInfoForLocale" ? std::vector<Value>{Value("de")} : std::vector<Value>{};
         EXPECT_EQ(hostErrorOf([&] { harness.call(object, method, inputs); }),
                   "dashboard:algomanager:MetricMetaInfoNotAvailable");
     }
@@ -463,6 +469,7 @@ struct Keyed {
     // The key as host code writes it.
     Value first;
     Value second;
+    Value third;
     // The elements of the map.
     std::function<std::size_t(ModelElement const& owner)> count;
 };
@@ -483,7 +490,9 @@ TEST_P(KeyedCreation, InsertsUnderTheKeyAndRefusesATakenOne) {
     EXPECT_EQ(keyed.count(elementOf(owner)), 2u);
 
     std::size_t const before = size();
-    EXPECT_EQ(hostErrorOf([&] { harness.call(owner, keyed.method, {Value::structure({{keyed.key, keyed.first}})}); }),
+    EXPECT_EQ(hostErrorOf([&] {
+                  harness.call(owner, keyed.method, {Value::structure({{keyed.key, keyed.first}})});
+              }),
               "kf0:messages:UniquenessConstraint");
     EXPECT_EQ(size(), before + 1);
     EXPECT_EQ(keyed.count(elementOf(owner)), 2u);
@@ -492,10 +501,20 @@ TEST_P(KeyedCreation, InsertsUnderTheKeyAndRefusesATakenOne) {
     call(owner, keyed.method);
     EXPECT_EQ(hostErrorOf([&] { harness.call(owner, keyed.method); }), "kf0:messages:UniquenessConstraint");
     EXPECT_EQ(keyed.count(elementOf(owner)), 3u);
-    for (std::vector<Value> const& refused : std::vector<std::vector<Value>>{{Value(1.0)}, {Value(u"abc")}, {Value(1.0), Value(UuidText)}}) {
+    for (std::vector<Value> const& refused :
+         std::vector<std::vector<Value>>{{Value(1.0)}, {Value(u"abc")}, {Value(1.0), Value(UuidText)}}) {
         EXPECT_EQ(hostErrorOf([&] { harness.call(owner, keyed.method, refused); }), "kf0:messages:InvalidValue");
     }
     EXPECT_EQ(size(), before + 3);
+
+    // The key setter keeps the map keyed: a taken key is refused and changes
+    // nothing; a free one moves the entry, so its old key is free again.
+    std::string const unchanged = testsupport::dump(model());
+    EXPECT_EQ(hostErrorOf([&] { harness.set(plain, keyed.key, keyed.first); }), "kf0:messages:UniquenessConstraint");
+    EXPECT_EQ(testsupport::dump(model()), unchanged);
+    harness.set(plain, keyed.key, keyed.third);
+    call(owner, keyed.method, {Value::structure({{keyed.key, keyed.second}})});
+    EXPECT_EQ(keyed.count(elementOf(owner)), 4u);
     EXPECT_TRUE(testsupport::consistent(model()));
 }
 
@@ -507,14 +526,226 @@ std::size_t mapSize(ModelElement const& owner) {
 INSTANTIATE_TEST_SUITE_P(
     Maps, KeyedCreation,
     ::testing::Values(
-        Keyed{Dynamic, "createIntoMetaInformation", MetaInfo, "Locale", Value("de_DE"), Value("fr"),
+        Keyed{Dynamic, "createIntoMetaInformation", MetaInfo, "Locale", Value("de_DE"), Value("fr"), Value("it"),
               mapSize<AlgorithmDynamicProperties, &AlgorithmDynamicProperties::Impl::getMetaInformation>},
-        Keyed{Dynamic, "createIntoParameterValues", Parameter, "ID", Value(u"p"), Value(u"q"),
+        Keyed{Dynamic, "createIntoParameterValues", Parameter, "ID", Value(u"p"), Value(u"q"), Value(u"r"),
               mapSize<AlgorithmDynamicProperties, &AlgorithmDynamicProperties::Impl::getParameterValues>},
-        Keyed{MetaInfo, "createIntoParameterNames", ParameterInfo, "ID", Value(u"p"), Value(u"q"),
+        Keyed{MetaInfo, "createIntoParameterNames", ParameterInfo, "ID", Value(u"p"), Value(u"q"), Value(u"r"),
               mapSize<AlgorithmMetaInfo, &AlgorithmMetaInfo::Impl::getParameterNames>},
-        Keyed{Static, "createIntoDefaultParameterValues", Parameter, "ID", Value(u"p"), Value(u"q"),
+        Keyed{Static, "createIntoDefaultParameterValues", Parameter, "ID", Value(u"p"), Value(u"q"), Value(u"r"),
               mapSize<AlgorithmStaticProperties, &AlgorithmStaticProperties::Impl::getDefaultParameterValues>}),
     [](auto const& info) { return std::string(info.param.method); });
+
+struct Appending {
+    char const* owner;
+    char const* method;
+    // The dependencies of the owner, in order.
+    std::function<std::vector<std::u16string>(ModelElement const& owner)> ids;
+};
+
+class AppendingCreation : public DescriptorBindings, public ::testing::WithParamInterface<Appending> {};
+
+// A list of dependencies has no key and is not unique: each call appends.
+TEST_P(AppendingCreation, AppendsEachNewElement) {
+    Value const owner = harness.construct(GetParam().owner, {hostModel});
+    Value const first = call(owner, GetParam().method, {Value::structure({{"ID", Value(u"m1")}})});
+    Value const second = call(owner, GetParam().method);
+    Value const third = call(owner, GetParam().method);
+    for (Value const& made : {first, second, third}) {
+        EXPECT_TRUE(vxIsClass(made.array(), Dependency));
+        EXPECT_EQ(containerOf(made), elementOf(owner));
+    }
+    EXPECT_EQ(GetParam().ids(elementOf(owner)), (std::vector<std::u16string>{u"m1", u"", u""}));
+    EXPECT_TRUE(testsupport::consistent(model()));
+}
+
+template <class Owner, auto get>
+std::vector<std::u16string> dependencyIds(ModelElement const& owner) {
+    std::vector<std::u16string> ids;
+    for (auto const& dependency : (dashboard::model::cast<Owner>(owner).operator->()->*get)()) {
+        ids.push_back(dependency->getID());
+    }
+    return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AppendingCreation,
+    ::testing::Values(
+        Appending{
+            Dynamic, "createIntoAlgorithmDependencies",
+            dependencyIds<AlgorithmDynamicProperties, &AlgorithmDynamicProperties::Impl::getAlgorithmDependencies>},
+        Appending{
+            Static, "createIntoDataServiceDependencies",
+            dependencyIds<AlgorithmStaticProperties, &AlgorithmStaticProperties::Impl::getDataServiceDependencies>}),
+    [](auto const& info) { return std::string(info.param.method); });
+
+struct Single {
+    char const* owner;
+    char const* property;
+    char const* element;
+    // An initializer of the element.
+    std::vector<std::pair<std::string, Value>> fields;
+};
+
+class SingleCreation : public DescriptorBindings, public ::testing::WithParamInterface<Single> {};
+
+// A new child replaces the one held, which stays in the model uncontained;
+// assigning an empty array empties the property the same way.
+TEST_P(SingleCreation, ReplacesTheChildHeld) {
+    Single const& single = GetParam();
+    std::string const method = std::string("createInto") + single.property;
+    Value const owner = harness.construct(single.owner, {hostModel});
+    Value const first = call(owner, method.c_str(), {Value::structure(single.fields)});
+    Value const second = call(owner, method.c_str());
+    EXPECT_TRUE(vxIsClass(second.array(), single.element));
+    EXPECT_TRUE(harness.get(owner, single.property).sameObject(second));
+    EXPECT_EQ(containerOf(second), elementOf(owner));
+    EXPECT_TRUE(elementOf(first));
+    EXPECT_FALSE(containerOf(first));
+
+    harness.set(owner, single.property, first);
+    EXPECT_EQ(containerOf(first), elementOf(owner));
+    EXPECT_FALSE(containerOf(second));
+    harness.set(owner, single.property, Value());
+    Value const none = harness.get(owner, single.property);
+    EXPECT_TRUE(vxIsClass(none.array(), single.element));
+    EXPECT_FALSE(elementOf(none));
+    EXPECT_FALSE(containerOf(first));
+    EXPECT_EQ(size(), 3u);
+    EXPECT_TRUE(testsupport::consistent(model()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Children, SingleCreation,
+                         ::testing::Values(Single{MetaInfo, "ValueName", ValueInfo, {{"Name", Value(u"lines")}}},
+                                           Single{Static, "ExecutionScope", Query, {{"Name", Value(u"q")}}}),
+                         [](auto const& info) { return std::string(info.param.property); });
+
+// The framework has no builder of the abstract value class: no value is made
+// and the value held stays.
+TEST_F(DescriptorBindings, CreateIntoValueWithoutABuilderIsAnInvalidValue) {
+    Value const parameter = harness.callStatic(Parameter, "createEmptyInstance", {hostModel}).at(0);
+    Value const held = harness.get(parameter, "Value");
+    std::size_t const before = size();
+    Value const init = Value::structure({{"Value", Value(1.0)}});
+    for (std::vector<Value> const& inputs :
+         std::vector<std::vector<Value>>{{}, {init}, {Value(UuidText)}, {init, Value(UuidText)}}) {
+        EXPECT_EQ(hostErrorOf([&] { harness.call(parameter, "createIntoValue", inputs); }),
+                  "kf0:messages:InvalidValue");
+    }
+    EXPECT_EQ(size(), before);
+    EXPECT_TRUE(harness.get(parameter, "Value").sameObject(held));
+}
+
+// A value is read under its own class and assigned from any value object.
+TEST_F(DescriptorBindings, AParametersValueTravelsUnderItsOwnClass) {
+    Value const parameter = harness.construct(Parameter, {hostModel});
+    EXPECT_TRUE(vxIsClass(harness.get(parameter, "Value").array(), "metric.data.MetricDynamicValue"));
+    Value const number = make("metric.data.DoubleValue", {{"Value", Value(2.5)}});
+    harness.set(parameter, "Value", number);
+    Value const read = harness.get(parameter, "Value");
+    EXPECT_TRUE(vxIsClass(read.array(), "metric.data.DoubleValue"));
+    EXPECT_TRUE(read.sameObject(number));
+    EXPECT_EQ(containerOf(number), elementOf(parameter));
+    harness.set(parameter, "Value", Value());
+    EXPECT_FALSE(elementOf(harness.get(parameter, "Value")));
+    EXPECT_FALSE(containerOf(number));
+    EXPECT_TRUE(testsupport::consistent(model()));
+}
+
+TEST_F(DescriptorBindings, ScalarsOfStaticPropertiesTravelByTheirHostTypes) {
+    Value const object = harness.construct(Static, {hostModel});
+    auto literalOf = [&](char const* property) {
+        Value const literal = harness.get(object, property);
+        EXPECT_TRUE(vxIsClass(literal.array(), property == std::string("ExecutionContext") ? "metric.data.Context"
+                                                                                           : "metric.data.ValueType"));
+        return harness.call(literal, "getValue").at(0).toInt32();
+    };
+    EXPECT_EQ(literalOf("ExecutionContext"), 1);
+    EXPECT_EQ(literalOf("ValueDataType"), 1);
+
+    harness.set(object, "Version", Value(std::uint32_t{7}));
+    harness.set(object, "IsBuiltIn", Value(true));
+    harness.set(object, "ExecutionContext", harness.literal("metric.data.Context", "Load"));
+    harness.set(object, "ValueDataType", harness.literal("metric.data.ValueType", "Fraction"));
+    AlgorithmStaticProperties const element = dashboard::model::cast<AlgorithmStaticProperties>(elementOf(object));
+    EXPECT_EQ(element->getVersion(), 7u);
+    EXPECT_TRUE(element->getIsBuiltIn());
+    EXPECT_EQ(harness.get(object, "Version").toUint64(), 7u);
+    EXPECT_TRUE(harness.get(object, "IsBuiltIn").toBool());
+    EXPECT_EQ(literalOf("ExecutionContext"), 2);
+    EXPECT_EQ(literalOf("ValueDataType"), 5);
+    // An empty array names no literal.
+    harness.set(object, "ExecutionContext", Value());
+    EXPECT_EQ(static_cast<int>(element->getExecutionContext()), 0);
+    EXPECT_TRUE(testsupport::consistent(model()));
+}
+
+TEST_F(DescriptorBindings, TextsOfMetaInformationTravelUnchanged) {
+    Value const info = harness.construct(MetaInfo, {hostModel});
+    harness.set(info, "Locale", Value("en"));
+    Value const locale = harness.get(info, "Locale");
+    EXPECT_EQ(locale.className(), "char");
+    EXPECT_EQ(locale.toText(), u"en");
+    harness.set(info, "Locale", Value(u"sr_RS@latin\u00eb"));
+    EXPECT_EQ(dashboard::model::cast<AlgorithmMetaInfo>(elementOf(info))->getLocale(), "sr_RS@latin\xc3\xab");
+    harness.set(info, "Name", Value(u"Zo\u00eb"));
+    EXPECT_EQ(harness.get(info, "Name").toText(), u"Zo\u00eb");
+
+    Value const value = harness.construct(ValueInfo, {hostModel});
+    harness.set(value, "Type", harness.literal("metric.data.ValueType", "Distribution"));
+    harness.set(value, "Unit", Value(u"ms"));
+    MetricValueMetaInfo const element = dashboard::model::cast<MetricValueMetaInfo>(elementOf(value));
+    EXPECT_EQ(element->getType(), metric::data::ValueType::Distribution);
+    EXPECT_EQ(element->getUnit(), u"ms");
+    EXPECT_TRUE(testsupport::consistent(model()));
+}
+
+struct Collection {
+    char const* owner;
+    char const* property;
+    char const* hostClass;
+};
+
+class Collections : public DescriptorBindings, public ::testing::WithParamInterface<Collection> {};
+
+// A collection is one read-only host object by its kind, which holds one
+// reference on the owner while it lives.
+TEST_P(Collections, TravelAsOneObjectByTheirKind) {
+    Value const owner = harness.construct(GetParam().owner, {hostModel});
+    ModelElement const element = elementOf(owner);
+    long const unread = element.getImpl()->getRefCount();
+    {
+        Value const collection = harness.get(owner, GetParam().property);
+        EXPECT_TRUE(vxIsClass(collection.array(), GetParam().hostClass));
+        EXPECT_TRUE(harness.get(owner, GetParam().property).sameObject(collection));
+        EXPECT_EQ(element.getImpl()->getRefCount(), unread + 1);
+    }
+    EXPECT_EQ(element.getImpl()->getRefCount(), unread);
+    EXPECT_EQ(hostErrorOf([&] { harness.set(owner, GetParam().property, Value()); }), "Vestra:class:ReadOnlyProperty");
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, Collections,
+                         ::testing::Values(Collection{Dynamic, "MetaInformation", "kf.zero.Map"},
+                                           Collection{Dynamic, "AlgorithmDependencies", "kf.zero.Sequence"},
+                                           Collection{Dynamic, "ParameterValues", "kf.zero.Map"},
+                                           Collection{MetaInfo, "ParameterNames", "kf.zero.Map"},
+                                           Collection{Static, "DefaultParameterValues", "kf.zero.Map"},
+                                           Collection{Static, "DataServiceDependencies", "kf.zero.Sequence"},
+                                           Collection{ValueInfo, "Fields", "kf.zero.PrimitiveSequence"},
+                                           Collection{ValueInfo, "EnumNames", "kf.zero.PrimitiveSequence"}),
+                         [](auto const& info) { return std::string(info.param.property); });
+
+// The names that the model holds are the ones the host sees, in order.
+TEST_F(DescriptorBindings, FieldNamesAreTheModelsSequence) {
+    Value const value = harness.construct(ValueInfo, {hostModel});
+    MetricValueMetaInfo const element = dashboard::model::cast<MetricValueMetaInfo>(elementOf(value));
+    element->getFieldsMutable().push_back(u"low");
+    element->getFieldsMutable().push_back(u"high");
+    Value const fields = harness.get(value, "Fields");
+    auto const* bound = static_cast<kf::zero::AbstractPrimitiveCollection const*>(
+        fields.object()->getBoundObject(name("kf.zero.PrimitiveSequence")));
+    ASSERT_EQ(bound, static_cast<kf::zero::AbstractPrimitiveCollection const*>(&element->getFields()));
+    EXPECT_EQ(element->getFields().getValues(), (std::vector<std::u16string>{u"low", u"high"}));
+}
 
 }  // namespace
