@@ -441,8 +441,16 @@ TEST_F(DescriptorBindings, ALookupWithoutMetaInformationIsRefused) {
         EXPECT_EQ(hostErrorOf([&] { harness.call(object, method, inputs); }),
                   "dashboard:algomanager:MetricMetaInfoNotAvailable");
     }
-    // A locale must be text; a number is refused, not read.
-    EXPECT_EQ(hostErrorOf([&] { harness.call(object, "addLocale", {number(1.0)}); }), "Vestra:factory:NotText");
+    // A locale must be text; a number that reaches the method is refused, not read.
+    Value const one = number(1.0);
+    tobs::COSValue const inputs[] = {tobs::COSValue(object.array()), tobs::COSValue(one.array())};
+    for (char const* method : {"getMetaInfoForLocale", "addLocale"}) {
+        int nlhs = 1;
+        tobs::COSMethodInfo& info = *harness.findClass(Dynamic).findMethod(name(method));
+        EXPECT_EQ(hostErrorOf([&] { info.invoke(harness.client(), nlhs, nullptr, 2, inputs); }),
+                  "Vestra:factory:NotText");
+    }
+    EXPECT_EQ(model().getImpl()->size(), 1u);
 }
 
 TEST_F(DescriptorBindings, AddingLocalesAndDependenciesAnswersNothing) {

@@ -178,8 +178,8 @@ public:
     }
 };
 
-// "createEmptyInstance": the class's empty element in the model of the
-// first input (an empty model for a value that is none).
+// "createEmptyInstance" (static): the class's empty element in the model of
+// the first input, passed on as found; the class refuses one not alive.
 template <class T>
 class CreateEmptyInstance final : public tobs::factory::TobsMethod {
 public:
@@ -343,6 +343,7 @@ public:
         return *this;
     }
 
+    // The static "createEmptyInstance" of a class that has one.
     Definition& createEmptyInstance() {
         m_cls.addMethod(std::make_unique<CreateEmptyInstance<T>>());
         return *this;
