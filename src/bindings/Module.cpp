@@ -20,12 +20,18 @@ void registerHostPackages() {
 // the status type; a class whose binding is not written yet is left out.
 void metric_dataPackage::initializePackage(tobs::COSPackage& package) {
     registerAlgorithmDependencyWrapper(package);
+    registerAlgorithmDynamicPropertiesWrapper(package);
+    registerAlgorithmMetaInfoWrapper(package);
+    registerAlgorithmStaticPropertiesWrapper(package);
     registerArtifactReferenceWrapper(package);
     registerDistributionValueWrapper(package);
     registerDoubleValueWrapper(package);
     registerDoubleVectorValueWrapper(package);
     registerFractionValueWrapper(package);
     registerMetricDynamicValueWrapper(package);
+    registerMetricValueMetaInfoWrapper(package);
+    registerParameterMetaInfoWrapper(package);
+    registerParameterValueWrapper(package);
     registerResultWrapper(package);
     registerResultClassificationWrapper(package);
     registerRunInfoWrapper(package);

@@ -20,12 +20,18 @@ public:
 };
 
 void registerAlgorithmDependencyWrapper(tobs::COSPackage& package);
+void registerAlgorithmDynamicPropertiesWrapper(tobs::COSPackage& package);
+void registerAlgorithmMetaInfoWrapper(tobs::COSPackage& package);
+void registerAlgorithmStaticPropertiesWrapper(tobs::COSPackage& package);
 void registerArtifactReferenceWrapper(tobs::COSPackage& package);
 void registerDistributionValueWrapper(tobs::COSPackage& package);
 void registerDoubleValueWrapper(tobs::COSPackage& package);
 void registerDoubleVectorValueWrapper(tobs::COSPackage& package);
 void registerFractionValueWrapper(tobs::COSPackage& package);
 void registerMetricDynamicValueWrapper(tobs::COSPackage& package);
+void registerMetricValueMetaInfoWrapper(tobs::COSPackage& package);
+void registerParameterMetaInfoWrapper(tobs::COSPackage& package);
+void registerParameterValueWrapper(tobs::COSPackage& package);
 void registerResultWrapper(tobs::COSPackage& package);
 void registerResultClassificationWrapper(tobs::COSPackage& package);
 void registerRunInfoWrapper(tobs::COSPackage& package);

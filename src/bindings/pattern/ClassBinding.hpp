@@ -178,6 +178,27 @@ public:
     }
 };
 
+// "createEmptyInstance" (static): the class's empty element in the model of
+// the first input, passed on as found; the class refuses one not alive.
+template <class T>
+class CreateEmptyInstance final : public tobs::factory::TobsMethod {
+public:
+    CreateEmptyInstance()
+        : TobsMethod("createEmptyInstance",
+                     tobs::factory::impl::Invoker::createSignature("", classNameOf<T>().view(),
+                                                                   {kf::zero::hq::ModelClassName}),
+                     tobs::factory::MethodAttributes{tobs::factory::MethodAttributes::Static}) {}
+
+    void invoke(COSClient const&, int& nlhs, COSValue* plhs, int nrhs, COSValue const* prhs) override {
+        requireInputs(nrhs, 1);
+        T const made = T::createEmptyInstance(extractModel(prhs[0]));
+        nlhs = 1;
+        if (plhs != nullptr) {
+            plhs[0] = announceElement(made);
+        }
+    }
+};
+
 // A class-specific instance method of T: its signature is self's class and
 // the given inputs, of which the last `optional` may be left out; its body
 // gets the live self and the call with at least the required inputs.
@@ -319,6 +340,12 @@ public:
     // "copy", with the attribute word (0x2: hidden).
     Definition& copy(std::uint32_t attributes = 0) {
         m_cls.addMethod(std::make_unique<Copy<T>>(tobs::factory::MethodAttributes{attributes}));
+        return *this;
+    }
+
+    // The static "createEmptyInstance" of a class that has one.
+    Definition& createEmptyInstance() {
+        m_cls.addMethod(std::make_unique<CreateEmptyInstance<T>>());
         return *this;
     }
 
