@@ -37,22 +37,40 @@ TEST_F(Module, RegistersItsTwoPackagesUnderMetric) {
     EXPECT_STREQ(COSPackage::getPackage(name("metric.data.config"))->getInfo().getName(), "config");
 }
 
-// The bound model classes in alphabetical order, then the enumerations and
-// the status type; classes without a binding yet are left out.
+// The classes that the host lists: those that are not hidden.
+std::vector<char const*> const dataClasses = {
+    "metric.data.AlgorithmDependency", "metric.data.AlgorithmDynamicProperties", "metric.data.AlgorithmMetaInfo",
+    "metric.data.AlgorithmStaticProperties", "metric.data.ArtifactReference", "metric.data.DistributionValue",
+    "metric.data.DoubleValue", "metric.data.DoubleVectorValue", "metric.data.FractionValue",
+    "metric.data.MetricDynamicValue", "metric.data.ParameterMetaInfo", "metric.data.ParameterValue",
+    "metric.data.Result", "metric.data.RunInfo", "metric.data.StringValue", "metric.data.Uint64Value",
+    "metric.data.Uint64VectorValue", "metric.data.Context", "metric.data.ValueType", "metric.data.ResultStatus"};
+std::vector<char const*> const hiddenDataClasses = {"metric.data.MetricValueMetaInfo",
+                                                    "metric.data.ResultClassification"};
+std::vector<char const*> const configClasses = {
+    "metric.data.config.Classification", "metric.data.config.Configuration", "metric.data.config.MetricRange",
+    "metric.data.config.Threshold", "metric.data.config.ThresholdConfiguration"};
+
+// The model classes in alphabetical order, then the enumerations and the
+// status type; the configuration classes in alphabetical order.
 TEST_F(Module, RegistersTheClassesOfEachPackageInTheirFixedOrder) {
-    EXPECT_EQ(COSPackage::getPackage(name("metric.data"))->getClassNames(),
-              names({"metric.data.AlgorithmDependency", "metric.data.Context", "metric.data.ValueType",
-                     "metric.data.ResultStatus"}));
-    EXPECT_EQ(COSPackage::getPackage(name("metric.data.config"))->getClassNames(), names({}));
-    for (char const* className : {"metric.data.AlgorithmDependency", "metric.data.Context"}) {
-        EXPECT_EQ(harness.findClass(className).getRegistrationOptions(), 2) << className;
+    EXPECT_EQ(COSPackage::getPackage(name("metric.data"))->getClassNames(), names(dataClasses));
+    EXPECT_EQ(COSPackage::getPackage(name("metric.data.config"))->getClassNames(), names(configClasses));
+    for (auto const* classes : {&dataClasses, &hiddenDataClasses, &configClasses}) {
+        for (char const* className : *classes) {
+            EXPECT_EQ(harness.findClass(className).getRegistrationOptions(), 2) << className;
+        }
+    }
+    for (char const* className : hiddenDataClasses) {
+        EXPECT_TRUE(harness.findClass(className).getInfo()->isHidden()) << className;
     }
 }
 
 TEST_F(Module, InitializingAgainInUSMModeDefinesNothingTwice) {
     harness.loadModule(LIBRARY_MODULE, "dashboard_datamodel");
     EXPECT_EQ(COSPackage::getPackage(name("metric"))->getSubPackageNames(), names({"metric.data"}));
-    EXPECT_EQ(COSPackage::getPackage(name("metric.data"))->getClassNames().size(), 4u);
+    EXPECT_EQ(COSPackage::getPackage(name("metric.data"))->getClassNames(), names(dataClasses));
+    EXPECT_EQ(COSPackage::getPackage(name("metric.data.config"))->getClassNames(), names(configClasses));
 }
 
 TEST_F(Module, ItsClassesStandOnTheFrameworksHostClasses) {
