@@ -5,14 +5,18 @@
 // - a service loading the file, against reading it, nlohmann::json::parse of
 //   its text and creating one plain struct per element from the document;
 // - the reply to "getAlgorithmConfigurations" as delivered text (the reply
-//   and its dump), against nlohmann::json::dump of the same reply.
+//   and its dump), against building the same document from those plain
+//   structs (held by ID, as the configuration's map holds them) and its dump.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -126,13 +130,17 @@ File const& file() {
     return instance;
 }
 
-// One plain element: its class, UUID, texts, numbers and children.
+struct Layout;
+
+// One plain element: its class, UUID, texts, numbers and children (one group
+// per member that holds elements), each in member order.
 struct PlainElement {
     std::string cls;
     boost::uuids::uuid uuid{};
     std::vector<std::u16string> texts;
     std::vector<double> numbers;
-    std::vector<std::unique_ptr<PlainElement>> children;
+    std::vector<std::vector<std::unique_ptr<PlainElement>>> children;
+    Layout const* layout = nullptr;  // set for writing, as typed code knows its members
 };
 
 std::unique_ptr<PlainElement> plain(json const& object) {
@@ -145,10 +153,12 @@ std::unique_ptr<PlainElement> plain(json const& object) {
         } else if (value.is_string()) {
             made->texts.push_back(fl::i18n::utf8_to_ustring(value.get_ref<std::string const&>()));
         } else if (value.is_object()) {
-            made->children.push_back(plain(value));
+            made->children.emplace_back().push_back(plain(value));
         } else if (value.is_array()) {
+            auto& group = made->children.emplace_back();
+            group.reserve(value.size());
             for (json const& item : value) {
-                made->children.push_back(plain(item));
+                group.push_back(plain(item));
             }
         } else if (value.is_boolean()) {
             made->numbers.push_back(value.get<bool>() ? 1.0 : 0.0);
@@ -157,6 +167,103 @@ std::unique_ptr<PlainElement> plain(json const& object) {
         }
     }
     return made;
+}
+
+// The members of one class's objects in name order, as a typed struct's
+// writer would name them.
+struct Layout {
+    enum Kind { Class, Uuid, Text, Number, Boolean, Child, Children };
+    std::vector<std::pair<std::string, Kind>> members;
+
+    // Where an element keeps the value of the member: the place among its
+    // texts, numbers or children groups.
+    std::size_t place(std::string const& name) const {
+        auto const found = std::find_if(members.begin(), members.end(), [&](auto const& m) { return m.first == name; });
+        if (found == members.end()) {
+            return members.size();  // past every store's end
+        }
+        return static_cast<std::size_t>(std::count_if(members.begin(), found, [&](auto const& m) {
+            return store(m.second) == store(found->second);
+        }));
+    }
+    static int store(Kind kind) {
+        return kind == Text ? 0 : kind == Number || kind == Boolean ? 1 : kind == Child || kind == Children ? 2 : 3;
+    }
+};
+
+Layout::Kind kindOf(std::string const& name, json const& value) {
+    if (name == "class") {
+        return Layout::Class;
+    }
+    if (name == "uuid") {
+        return Layout::Uuid;
+    }
+    switch (value.type()) {
+        case json::value_t::string: return Layout::Text;
+        case json::value_t::boolean: return Layout::Boolean;
+        case json::value_t::object: return Layout::Child;
+        case json::value_t::array: return Layout::Children;
+        default: return Layout::Number;
+    }
+}
+
+// The layouts of the classes of a document, each from the first object of
+// the class.
+void learnLayouts(json const& value, std::unordered_map<std::string, Layout>& layouts) {
+    if (value.is_array()) {
+        for (json const& item : value) {
+            learnLayouts(item, layouts);
+        }
+    } else if (value.is_object()) {
+        auto [entry, fresh] = layouts.try_emplace(value.at("class").get<std::string>());
+        for (auto const& [name, member] : value.items()) {
+            if (fresh) {
+                entry->second.members.emplace_back(name, kindOf(name, member));
+            }
+            learnLayouts(member, layouts);
+        }
+    }
+}
+
+void attachLayouts(PlainElement& element, std::unordered_map<std::string, Layout> const& layouts) {
+    element.layout = &layouts.at(element.cls);
+    for (auto const& group : element.children) {
+        for (auto const& child : group) {
+            attachLayouts(*child, layouts);
+        }
+    }
+}
+
+// The JSON object of a plain element, members appended in name order.
+json written(PlainElement const& element) {
+    json result = json::object();
+    json::object_t& members = result.get_ref<json::object_t&>();
+    std::size_t text = 0;
+    std::size_t number = 0;
+    std::size_t group = 0;
+    for (auto const& [name, kind] : element.layout->members) {
+        json value;
+        switch (kind) {
+            case Layout::Class: value = element.cls; break;
+            case Layout::Uuid: value = boost::uuids::to_string(element.uuid); break;
+            case Layout::Text: value = fl::i18n::ustring_to_utf8(element.texts[text++]); break;
+            case Layout::Number: value = element.numbers[number++]; break;
+            case Layout::Boolean: value = element.numbers[number++] != 0.0; break;
+            case Layout::Child: value = written(*element.children[group++].front()); break;
+            case Layout::Children: {
+                auto const& children = element.children[group++];
+                value = json::array();
+                json::array_t& items = value.get_ref<json::array_t&>();
+                items.reserve(children.size());
+                for (auto const& child : children) {
+                    items.push_back(written(*child));
+                }
+                break;
+            }
+        }
+        members.emplace_hint(members.end(), name, std::move(value));
+    }
+    return result;
 }
 
 std::string readAll(std::filesystem::path const& path) {
@@ -190,11 +297,45 @@ void BM_ServiceReply(benchmark::State& state) {
     }
 }
 
-void BM_DumpReply(benchmark::State& state) {
-    auto const service = ConfigurationService::getByFile(file().servicePath());
-    json const reply = service->serviceCallImpl("getAlgorithmConfigurations", {}, nullptr);
+// The configuration's plain struct with its algorithm configurations by ID.
+struct PlainConfiguration {
+    std::unordered_map<std::string, Layout> layouts;
+    std::unique_ptr<PlainElement> configuration;
+    std::map<std::u16string, PlainElement const*> algorithms;
+
+    PlainConfiguration() {
+        json const document = json::parse(file().text);
+        learnLayouts(document, layouts);
+        configuration = plain(document.at(0));
+        attachLayouts(*configuration, layouts);
+        for (auto const& algorithm :
+             configuration->children.at(configuration->layout->place("AlgorithmConfigurations"))) {
+            algorithms.emplace(algorithm->texts.at(algorithm->layout->place("ID")), algorithm.get());
+        }
+    }
+
+    json reply() const {
+        json result = json::array();
+        json::array_t& items = result.get_ref<json::array_t&>();
+        items.reserve(algorithms.size());
+        for (auto const& [id, algorithm] : algorithms) {
+            items.push_back(written(*algorithm));
+        }
+        json reply = json::object();
+        reply["result"] = std::move(result);
+        return reply;
+    }
+};
+
+void BM_PlainReply(benchmark::State& state) {
+    PlainConfiguration const structs;
+    if (structs.reply() != ConfigurationService::getByFile(file().servicePath())
+                             ->serviceCallImpl("getAlgorithmConfigurations", {}, nullptr)) {
+        state.SkipWithError("the plain reply is not the service's");
+        return;
+    }
     for (auto _ : state) {
-        std::string const text = reply.dump();
+        std::string const text = structs.reply().dump();
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -202,7 +343,7 @@ void BM_DumpReply(benchmark::State& state) {
 BENCHMARK(BM_ServiceLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndPlainStructs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServiceReply)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DumpReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReply)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -213,6 +354,6 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"loading the configuration: the service against parse plus plain structs", "BM_ServiceLoad",
           "BM_ParseAndPlainStructs", 3.0},
-         {"the reply to getAlgorithmConfigurations as text against dumping the same reply", "BM_ServiceReply",
-          "BM_DumpReply", 3.0}});
+         {"the reply to getAlgorithmConfigurations as text against building and dumping it from plain structs",
+          "BM_ServiceReply", "BM_PlainReply", 3.0}});
 }
