@@ -1,7 +1,8 @@
 #pragma once
 
-// A host session with the framework's and the library's modules loaded, as
-// the host runs them (USM mode: each session registers the packages anew).
+// A host session with the framework's, the platform's and the library's
+// modules loaded, as the host runs them (USM mode: each session registers
+// the packages anew).
 
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ protected:
     BindingsHost() {
         harness.setUsingUSM(true);
         harness.loadModule(KF0_MODULE, "kf0");
+        harness.loadModule(DQX_MODULE, "dqx");
         harness.loadModule(LIBRARY_MODULE, "dashboard_datamodel");
     }
 

@@ -171,29 +171,8 @@ ModelElement containerOf(Value const& object) {
     return elementOf(object).getImpl()->container();
 }
 
-// The platform's host class of query configurations, which its own module
-// would register: a plain handle class.
-class QueryConfigurationClass final : public kf::zero::hq::KF0WrapperInfo<dqx::gdb::QueryConfiguration> {
-public:
-    QueryConfigurationClass() : KF0WrapperInfo("QueryConfiguration", Query) {}
-    bool isAbstract() const override { return false; }
-    void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
-        cls.addSuperclass(name(kf::zero::hq::ModelElementClassName), 1, 0, 1);
-    }
-};
-
-class QueryPackage final : public kf::zero::hq::EmptyParentPackage {
-public:
-    QueryPackage() : EmptyParentPackage("dqx.gdb") {}
-    void initializePackage(tobs::COSPackage& package) override {
-        package.addClass(std::make_unique<QueryConfigurationClass>(), 2);
-    }
-};
-
 class DescriptorBindings : public BindingsHost {
 protected:
-    DescriptorBindings() { kf::zero::hq::EmptyParentPackage::registerPackage(std::make_unique<QueryPackage>()); }
-
     kf::zero::Model model() { return modelOf(hostModel); }
     std::size_t size() { return model().getImpl()->size(); }
     Value make(char const* className, std::vector<std::pair<std::string, Value>> const& fields = {}) {
