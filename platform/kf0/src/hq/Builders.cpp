@@ -51,7 +51,8 @@ meta::Property propertyNamed(meta::Class const& cls, std::u16string const& name)
 void give(ModelElement::Builder& builder, meta::Property const& property, vxArray const* content,
           Model const& model) {
     meta::Type const& type = property->getType();
-    bool const many = property->getUpper() != 1;
+    // Many values by the value flags, as the model's own readers take them, or by the bound.
+    bool const many = (property->getValueFlags() & 2u) != 0 || property->getUpper() != 1;
     std::size_t const count = vxGetNumberOfElements(content);
     if (auto* elementClass = dynamic_cast<meta::Class::Impl*>(type.getImpl())) {
         meta::Class const cls(elementClass);
