@@ -49,17 +49,11 @@ constexpr char const* UuidText = "0c4924d0-b919-32dd-90f3-0367fc4ffce5";
 constexpr char const* UpperUuidText = "0C4924D0-B919-32DD-90F3-0367FC4FFCE5";
 constexpr char const* NilText = "00000000-0000-0000-0000-000000000000";
 
-boost::uuids::uuid uuidOf(std::string const& text) {
-    return boost::uuids::string_generator()(text);
-}
+boost::uuids::uuid uuidOf(std::string const& text) { return boost::uuids::string_generator()(text); }
 
-Result resultOf(Value const& object) {
-    return dashboard::model::cast<Result>(elementOf(object));
-}
+Result resultOf(Value const& object) { return dashboard::model::cast<Result>(elementOf(object)); }
 
-std::u16string wide(std::string const& text) {
-    return fl::i18n::utf8_to_ustring(text);
-}
+std::u16string wide(std::string const& text) { return fl::i18n::utf8_to_ustring(text); }
 
 // One line per member as the host sees it: a property's type, access and
 // flags, a method's signature (optional inputs in brackets), argument names
@@ -125,6 +119,12 @@ TEST_P(MemberTables, ListEveryMemberInTheOrderOfTheTable) {
     EXPECT_TRUE(cls.getInfo()->isHandleClass());
     ASSERT_EQ(cls.getSuperclasses().size(), 1u);
     EXPECT_EQ(cls.getSuperclasses()[0].cls->getName(), name("kf.zero.ModelElement"));
+    Value const metaClass = harness.callStatic(GetParam().className, "StaticMetaClass").at(0);
+    auto const* bound =
+        static_cast<ModelElement::Impl*>(metaClass.object()->getBoundObject(name("kf.zero.meta.Class")));
+    auto const* described = dynamic_cast<kf::zero::meta::Class::Impl const*>(bound);
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(fl::i18n::ustring_to_utf8(described->getQualifiedName()), GetParam().className);
 }
 
 std::string constructorOf(std::string const& cls) {
@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                "TaskEvidenceUuid: TobsFactoryString scalar, flags 0x0",
                "CollectionScopeUuid: TobsFactoryString scalar, flags 0x0",
                "Value: metric.data.MetricDynamicValue, flags 0x0", "UserData: TobsFactoryString scalar, flags 0x0",
-               "Artifacts: kf.zero.Set, read-only, flags 0x0", "SourceResults: kf.zero.PrimitiveSet, read-only, flags 0x0",
+               "Artifacts: kf.zero.Set, read-only, flags 0x0",
+               "SourceResults: kf.zero.PrimitiveSet, read-only, flags 0x0",
                "createIntoValue(metric.data.Result, [any], [char]) -> metric.data.MetricDynamicValue attributes 0x0",
                StaticMetaClass, "copy(metric.data.Result, kf.zero.Model) -> metric.data.Result attributes 0x0"}},
         Table{Classification,
@@ -183,12 +184,15 @@ protected:
     Value call(Value const& object, char const* method, std::vector<Value> const& inputs = {}) {
         return harness.call(object, method, inputs).at(0);
     }
-    std::string uuidTextOf(Value const& object) { return boost::uuids::to_string(elementOf(object).getImpl()->getUuid()); }
+    std::string uuidTextOf(Value const& object) {
+        return boost::uuids::to_string(elementOf(object).getImpl()->getUuid());
+    }
 
     // The elements of a collection's host object, read from the collection it stands for.
     std::vector<ModelElement> elementsIn(Value const& collection) {
         void* bound = collection.object()->getBoundObject(name(kf::zero::hq::SequenceClassName));
-        auto* elements = dynamic_cast<kf::zero::ReferenceCollection*>(static_cast<kf::zero::AbstractOwnedCollection*>(bound));
+        auto* elements =
+            dynamic_cast<kf::zero::ReferenceCollection*>(static_cast<kf::zero::AbstractOwnedCollection*>(bound));
         return elements ? elements->getAllValuesAndProxies() : std::vector<ModelElement>{};
     }
 
@@ -237,23 +241,23 @@ std::uint64_t const Latest = std::numeric_limits<std::uint64_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, PropertyWrites,
-    ::testing::Values(
-        Write{Reference, "Name", Value(u"main.c"), u"main.c", "\"main.c\""},
-        Write{Reference, "Type", Value("F\xc3\xbcnf"), u"F\u00fcnf", "\"F\xc3\xbcnf\""},
-        Write{Reference, "ParentUuid", Value(UpperUuidText), wide(UuidText), UuidText},
-        Write{Reference, "ParentName", Value(u"src"), u"src", "\"src\""},
-        Write{Reference, "ParentType", Value("folder"), u"folder", "\"folder\""},
-        Write{ResultClass, "MetricID", Value(u"Complexity"), u"Complexity", "\"Complexity\""},
-        Write{ResultClass, "TaskEvidenceUuid", Value(UuidText), wide(UuidText), UuidText},
-        Write{ResultClass, "CollectionScopeUuid", Value(UpperUuidText), wide(UuidText), UuidText},
-        Write{ResultClass, "UserData", Value(u"note"), u"note", "\"note\""},
-        Write{Classification, "Configuration", Value(u"Default"), u"Default", "\"Default\""},
-        Write{Classification, "ThresholdConfig", Value(UuidText), wide(UuidText), UuidText},
-        Write{Classification, "Threshold", Value(UuidText), wide(UuidText), UuidText},
-        Write{Classification, "Classification", Value(UpperUuidText), wide(UuidText), UuidText},
-        Write{RunClass, "DashboardScope", Value(UpperUuidText), wide(UuidText), UuidText},
-        Write{RunClass, "User", Value(u"zoe"), u"zoe", "\"zoe\""},
-        Write{RunClass, "Timestamp", Value(Latest), wide(std::to_string(Latest)), std::to_string(Latest)}),
+    ::testing::Values(Write{Reference, "Name", Value(u"main.c"), u"main.c", "\"main.c\""},
+                      Write{Reference, "Type", Value("F\xc3\xbcnf"), u"F\u00fcnf", "\"F\xc3\xbcnf\""},
+                      Write{Reference, "ParentUuid", Value(UpperUuidText), wide(UuidText), UuidText},
+                      Write{Reference, "ParentName", Value(u"src"), u"src", "\"src\""},
+                      Write{Reference, "ParentType", Value("folder"), u"folder", "\"folder\""},
+                      Write{ResultClass, "MetricID", Value(u"Complexity"), u"Complexity", "\"Complexity\""},
+                      Write{ResultClass, "TaskEvidenceUuid", Value(UuidText), wide(UuidText), UuidText},
+                      Write{ResultClass, "CollectionScopeUuid", Value(UpperUuidText), wide(UuidText), UuidText},
+                      Write{ResultClass, "UserData", Value(u"note"), u"note", "\"note\""},
+                      Write{Classification, "Configuration", Value(u"Default"), u"Default", "\"Default\""},
+                      Write{Classification, "ThresholdConfig", Value(UuidText), wide(UuidText), UuidText},
+                      Write{Classification, "Threshold", Value(UuidText), wide(UuidText), UuidText},
+                      Write{Classification, "Classification", Value(UpperUuidText), wide(UuidText), UuidText},
+                      Write{RunClass, "DashboardScope", Value(UpperUuidText), wide(UuidText), UuidText},
+                      Write{RunClass, "User", Value(u"zoe"), u"zoe", "\"zoe\""},
+                      Write{RunClass, "Timestamp", Value(Latest), wide(std::to_string(Latest)),
+                            std::to_string(Latest)}),
     [](auto const& info) { return std::string(info.param.className).substr(12) + info.param.property; });
 
 struct UuidProperty {
@@ -268,31 +272,27 @@ TEST_P(MalformedUuids, AreRefusedAndKeepTheOldValue) {
     Value const object = construct(GetParam().className);
     harness.set(object, GetParam().property, Value(UuidText));
     std::string const before = dump();
-    for (Value const& bad : {Value(u"{0c4924d0-b919-32dd-90f3-0367fc4ffce5}"),
-                             Value(u" 0c4924d0-b919-32dd-90f3-0367fc4ffce5"),
-                             Value(u"0c4924d0-b919-32dd-90f3-0367fc4ffce5 "),
-                             Value(u"0c4924d0b91932dd90f30367fc4ffce5"), Value(u""), Value(u"0c4924d0-b919-32dd"),
-                             Value(u"0c4924d0-b919-32dd-90f3-0367fc4ffce5a"),
-                             Value(u"0c4924d0-b919-32dd-90f3-0367fc4ffc\u00e9\u00e9"), Value(1.0)}) {
-        SCOPED_TRACE(bad.className() + " " + (bad.kind() == Value::Kind::Array && vxGetClassID(bad.array()) == vxCHAR_CLASS
-                                                  ? fl::i18n::ustring_to_utf8(bad.toText())
-                                                  : std::string()));
+    for (Value const& bad :
+         {Value(u"{0c4924d0-b919-32dd-90f3-0367fc4ffce5}"), Value(u" 0c4924d0-b919-32dd-90f3-0367fc4ffce5"),
+          Value(u"0c4924d0-b919-32dd-90f3-0367fc4ffce5 "), Value(u"0c4924d0b91932dd90f30367fc4ffce5"), Value(u""),
+          Value(u"0c4924d0-b919-32dd"), Value(u"0c4924d0-b919-32dd-90f3-0367fc4ffce5a"),
+          Value(u"0c4924d0-b919-32dd-90f3-0367fc4ffc\u00e9\u00e9"), Value(1.0)}) {
+        SCOPED_TRACE(bad.className() + " " +
+                     (bad.kind() == Value::Kind::Array && vxGetClassID(bad.array()) == vxCHAR_CLASS
+                          ? fl::i18n::ustring_to_utf8(bad.toText())
+                          : std::string()));
         EXPECT_EQ(hostErrorOf([&] { harness.set(object, GetParam().property, bad); }), "kf0:messages:InvalidValue");
         EXPECT_EQ(dump(), before);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Properties, MalformedUuids,
-                         ::testing::Values(UuidProperty{Reference, "ParentUuid"},
-                                           UuidProperty{ResultClass, "TaskEvidenceUuid"},
-                                           UuidProperty{ResultClass, "CollectionScopeUuid"},
-                                           UuidProperty{Classification, "ThresholdConfig"},
-                                           UuidProperty{Classification, "Threshold"},
-                                           UuidProperty{Classification, "Classification"},
-                                           UuidProperty{RunClass, "DashboardScope"}),
-                         [](auto const& info) {
-                             return std::string(info.param.className).substr(12) + info.param.property;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Properties, MalformedUuids,
+    ::testing::Values(UuidProperty{Reference, "ParentUuid"}, UuidProperty{ResultClass, "TaskEvidenceUuid"},
+                      UuidProperty{ResultClass, "CollectionScopeUuid"}, UuidProperty{Classification, "ThresholdConfig"},
+                      UuidProperty{Classification, "Threshold"}, UuidProperty{Classification, "Classification"},
+                      UuidProperty{RunClass, "DashboardScope"}),
+    [](auto const& info) { return std::string(info.param.className).substr(12) + info.param.property; });
 
 TEST_F(ResultBindings, NewElementsReadTheModelsDefaults) {
     Value const run = construct(RunClass);
@@ -332,7 +332,8 @@ TEST_F(ResultBindings, TheOppositePairStaysInStepFromEitherEnd) {
     Value const r1 = construct(ResultClass);
     Value const r2 = construct(ResultClass);
     Value const b = construct(Reference, {Value::structure({{"Name", Value(u"b")}, {"Results", r1}})});
-    Value const a = construct(Reference, {Value::structure({{"Name", Value(u"a")}, {"Results", Value::row({r2, r1})}})});
+    Value const a =
+        construct(Reference, {Value::structure({{"Name", Value(u"a")}, {"Results", Value::row({r2, r1})}})});
     Value const r3 = construct(ResultClass, {Value::structure({{"Artifacts", Value::row({b, a, b})}})});
     using Elements = std::vector<ModelElement>;
     EXPECT_EQ(elementsIn(harness.get(r1, "Artifacts")), (Elements{elementOf(b), elementOf(a)}));
@@ -358,6 +359,15 @@ TEST_F(ResultBindings, TheOppositePairStaysInStepFromEitherEnd) {
     EXPECT_TRUE(testsupport::consistent(modelOf(target)));
 }
 
+// An initializer of the five values that copy and updateFrom carry over.
+Value allFive(char16_t const* name) {
+    return Value::structure({{"Name", Value(name)},
+                             {"Type", Value("file")},
+                             {"ParentUuid", Value(UuidText)},
+                             {"ParentName", Value(u"src")},
+                             {"ParentType", Value("folder")}});
+}
+
 struct ReferenceCopy {
     char const* name;
     std::vector<Value> flag;
@@ -367,12 +377,8 @@ struct ReferenceCopy {
 class ReferenceCopies : public ResultBindings, public ::testing::WithParamInterface<ReferenceCopy> {};
 
 TEST_P(ReferenceCopies, TakeTheFiveValuesAndTheUuidOnlyWhenCloning) {
-    Value const source = construct(Reference, {Value::structure({{"Name", Value(u"main.c")},
-                                                                 {"Type", Value("file")},
-                                                                 {"ParentUuid", Value(UuidText)},
-                                                                 {"ParentName", Value(u"src")},
-                                                                 {"ParentType", Value("folder")}})});
-    harness.construct(ResultClass, {model, Value::structure({{"Artifacts", source}})});
+    Value const source = construct(Reference, {allFive(u"main.c")});
+    construct(ResultClass, {Value::structure({{"Artifacts", source}})});
     std::string const before = dump();
     Value const target = newModel();
     std::vector<Value> inputs{target};
@@ -404,10 +410,12 @@ INSTANTIATE_TEST_SUITE_P(Flags, ReferenceCopies,
 // A copy carries the values and a copy of the result's value, under a new
 // UUID; the hidden copy of a classification is called like any other.
 TEST_F(ResultBindings, ResultsAndClassificationsCopyIntoTheModelGiven) {
-    Value const result = construct(ResultClass, {Value::structure({{"MetricID", Value(u"m")},
-                                                                   {"TaskEvidenceUuid", Value(UuidText)},
-                                                                   {"UserData", Value(u"u")}})});
-    Value const value = construct(Fraction, {Value::structure({{"Numerator", Value(1.0)}, {"Denominator", Value(4.0)}})});
+    Value const result =
+        construct(ResultClass,
+                  {Value::structure(
+                      {{"MetricID", Value(u"m")}, {"TaskEvidenceUuid", Value(UuidText)}, {"UserData", Value(u"u")}})});
+    Value const value =
+        construct(Fraction, {Value::structure({{"Numerator", Value(1.0)}, {"Denominator", Value(4.0)}})});
     harness.set(result, "Value", value);
     Value const classification = construct(
         Classification, {Value::structure({{"Configuration", Value(u"Default")}, {"Threshold", Value(UuidText)}})});
@@ -465,11 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, CopiesWithoutAModel,
 // that is empty, of another class or dead reaches nothing.
 TEST_F(ResultBindings, UpdateFromTakesTheFiveValuesOfALiveSource) {
     Value const target = construct(Reference, {Value::structure({{"Name", Value(u"old")}})});
-    Value const source = construct(Reference, {Value::structure({{"Name", Value(u"new")},
-                                                                 {"Type", Value("file")},
-                                                                 {"ParentUuid", Value(UuidText)},
-                                                                 {"ParentName", Value(u"src")},
-                                                                 {"ParentType", Value("folder")}})});
+    Value const source = construct(Reference, {allFive(u"new")});
     EXPECT_TRUE(harness.call(target, "updateFrom", {source}, 0).empty());
     for (char const* property : {"Name", "Type", "ParentUuid", "ParentName", "ParentType"}) {
         EXPECT_EQ(text(target, property), text(source, property)) << property;
@@ -535,9 +539,12 @@ TEST_F(ResultBindings, CreateIntoValueWithoutABuilderLeavesTheValue) {
     Value const value = construct(Fraction);
     harness.set(result, "Value", value);
     std::string const before = dump();
-    for (std::vector<Value> const& inputs :
-         {std::vector<Value>{}, {Value::structure({})}, {Value::structure({}), Value(UuidText)}, {Value(UuidText)},
-          {Value(1.0)}, {Value(1.0), Value(UuidText)}}) {
+    for (std::vector<Value> const& inputs : {std::vector<Value>{},
+                                             {Value::structure({})},
+                                             {Value::structure({}), Value(UuidText)},
+                                             {Value(UuidText)},
+                                             {Value(1.0)},
+                                             {Value(1.0), Value(UuidText)}}) {
         EXPECT_EQ(hostErrorOf([&] { harness.call(result, "createIntoValue", inputs); }), "kf0:messages:InvalidValue");
     }
     EXPECT_EQ(dump(), before);
@@ -593,13 +600,15 @@ TEST_F(ResultBindings, ResultsOfTheFactoryAreUsedFromTheHost) {
     kf::zero::Model const analysis = kf::zero::Model::create();
     dqx::Artifact const project =
         dqx::Artifact::Builder(analysis).setName(u"Project").setType("project").create(uuidOf(UuidText));
-    dqx::Artifact const file = dqx::Artifact::Builder(analysis).setName(u"main.c").setType("file").setParent(project).create(
-        uuidOf("11111111-0000-4000-8000-000000000002"));
+    dqx::Artifact const file =
+        dqx::Artifact::Builder(analysis).setName(u"main.c").setType("file").setParent(project).create(
+            uuidOf("11111111-0000-4000-8000-000000000002"));
     Value const known = construct(Reference, {Value::structure({{"Name", Value(u"old")}, {"Type", Value("kept")}}),
                                               Value("11111111-0000-4000-8000-000000000002")});
     auto const factory = metric::data::ResultFactory::get(native());
 
-    Value const result = hostObjectOf(factory->createResult(u"Complexity", {file, project}, metric::data::ValueType::Fraction));
+    Value const result =
+        hostObjectOf(factory->createResult(u"Complexity", {file, project}, metric::data::ValueType::Fraction));
     EXPECT_EQ(text(result, "MetricID"), u"Complexity");
     EXPECT_TRUE(vxIsClass(harness.get(result, "Value").array(), Fraction));
     std::vector<ModelElement> const artifacts = elementsIn(harness.get(result, "Artifacts"));
@@ -613,12 +622,13 @@ TEST_F(ResultBindings, ResultsOfTheFactoryAreUsedFromTheHost) {
     EXPECT_EQ(text(created, "ArtifactUuid"), wide(UuidText));
     EXPECT_EQ(text(created, "Type"), u"project");
 
-    Value const derived =
-        hostObjectOf(factory->createDerivedResult(u"Sum", {}, metric::data::ValueType(0), {resultOf(result), resultOf(result)}));
+    Value const derived = hostObjectOf(
+        factory->createDerivedResult(u"Sum", {}, metric::data::ValueType(0), {resultOf(result), resultOf(result)}));
     Value const sources = harness.get(derived, "SourceResults");
     EXPECT_TRUE(vxIsClass(sources.array(), "kf.zero.PrimitiveSequence"));
-    auto const* primitives = static_cast<kf::zero::AbstractPrimitiveCollection*>(
-        static_cast<kf::zero::AbstractOwnedCollection*>(sources.object()->getBoundObject(name("kf.zero.PrimitiveSequence"))));
+    auto const* primitives =
+        dynamic_cast<kf::zero::AbstractPrimitiveCollection*>(static_cast<kf::zero::AbstractOwnedCollection*>(
+            sources.object()->getBoundObject(name("kf.zero.PrimitiveSequence"))));
     ASSERT_NE(primitives, nullptr);
     std::vector<kf::zero::Value> const listed = primitives->getAllValues();
     ASSERT_EQ(listed.size(), 2u);
@@ -649,11 +659,11 @@ TEST_F(ResultBindings, AClassificationNamesALoadedConfiguration) {
         }
         return text;
     };
-    Value const made = construct(
-        Classification,
-        {Value::structure({{"Configuration", Value(service->getName())},
-                           {"ThresholdConfig", Value(configuration.at("uuid").get<std::string>().c_str())},
-                           {"Threshold", Value(threshold.at("uuid").get<std::string>().c_str())}})});
+    Value const made =
+        construct(Classification,
+                  {Value::structure({{"Configuration", Value(service->getName())},
+                                     {"ThresholdConfig", Value(configuration.at("uuid").get<std::string>().c_str())},
+                                     {"Threshold", Value(threshold.at("uuid").get<std::string>().c_str())}})});
     harness.set(made, "Classification", Value(upper(classification.at("uuid").get<std::string>()).c_str()));
     EXPECT_EQ(text(made, "Configuration"), service->getName());
     EXPECT_EQ(text(made, "ThresholdConfig"), wide(configuration.at("uuid").get<std::string>()));
