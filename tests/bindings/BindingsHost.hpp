@@ -6,13 +6,18 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <host/Harness.hpp>
 #include <kf0/Element.hpp>
 #include <kf0/hq/Wrappers.hpp>
+#include <tobs/COSClass.hpp>
 #include <tobs/om.hpp>
+
+#include "model/pattern/Handle.hpp"
 
 namespace bindingtest {
 
@@ -33,6 +38,22 @@ inline kf::zero::ModelElement elementOf(Value const& object) {
     tobs::COSInterface const* bound = object.object();
     void* native = bound != nullptr ? bound->getBoundObject(name(kf::zero::hq::ModelElementClassName)) : nullptr;
     return kf::zero::ModelElement(static_cast<kf::zero::ModelElement::Impl*>(native));
+}
+
+// The element of a host object as an X (empty for another class).
+template <class X>
+X handleOf(Value const& object) {
+    return dashboard::model::cast<X>(elementOf(object));
+}
+
+// The names of a class's members in their order.
+inline std::vector<std::string> membersOf(tobs::COSClass& cls) {
+    tobs::COSIterator members = cls.getMembers();
+    std::vector<std::string> found;
+    while (tobs::COSMember const* member = members.nextElement()) {
+        std::visit([&](auto* info) { found.emplace_back(info->getName()); }, *member);
+    }
+    return found;
 }
 
 // The model that a host object of "kf.zero.Model" stands for.

@@ -40,20 +40,6 @@ constexpr char const* ThresholdClass = "metric.data.config.Threshold";
 constexpr char const* ThresholdConfigurationClass = "metric.data.config.ThresholdConfiguration";
 constexpr char const* UuidText = "0c4924d0-b919-32dd-90f3-0367fc4ffce5";
 
-std::vector<std::string> membersOf(tobs::COSClass& cls) {
-    tobs::COSIterator members = cls.getMembers();
-    std::vector<std::string> found;
-    while (tobs::COSMember const* member = members.nextElement()) {
-        std::visit([&](auto* info) { found.emplace_back(info->getName()); }, *member);
-    }
-    return found;
-}
-
-template <class X>
-X handleOf(Value const& object) {
-    return dashboard::model::cast<X>(elementOf(object));
-}
-
 class ConfigBindings : public BindingsHost {
 protected:
     Value make(char const* className, std::vector<std::pair<std::string, Value>> const& fields = {}) {

@@ -127,14 +127,14 @@ TEST_F(EndToEnd, AResultIsRecordedAndClassifiedByTheServedConfiguration) {
     EXPECT_EQ(text(classification, "Classification"), uuidText(applied).toText());
 
     // ... and in the model, against the service's elements.
-    Result const made = dashboard::model::cast<Result>(elementOf(result));
-    ArtifactReference const reference = dashboard::model::cast<ArtifactReference>(elementOf(artifact));
+    Result const made = handleOf<Result>(result);
+    ArtifactReference const reference = handleOf<ArtifactReference>(artifact);
     ASSERT_EQ(made->getArtifacts().size(), 1u);
     EXPECT_EQ(*made->getArtifacts().begin(), reference);
     ASSERT_EQ(reference->getResults().size(), 1u);
     EXPECT_EQ(*reference->getResults().begin(), made);
     EXPECT_EQ(dashboard::model::cast<Uint64Value>(made->getValue())->getValue(), measured);
-    ResultClassification const recorded = dashboard::model::cast<ResultClassification>(elementOf(classification));
+    ResultClassification const recorded = handleOf<ResultClassification>(classification);
     EXPECT_EQ(recorded->getConfiguration(), service->getName());
     EXPECT_EQ(recorded->getThresholdConfig(), thresholds.getImpl()->getUuid());
     EXPECT_EQ(recorded->getThreshold(), threshold.getImpl()->getUuid());

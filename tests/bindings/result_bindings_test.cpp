@@ -58,7 +58,7 @@ std::u16string wide(std::string const& text) { return fl::i18n::utf8_to_ustring(
 // One line per member as the host sees it: a property's type, access and
 // flags, a method's signature (optional inputs in brackets), argument names
 // and attribute word.
-std::vector<std::string> membersOf(tobs::COSClass& cls) {
+std::vector<std::string> memberLines(tobs::COSClass& cls) {
     std::vector<std::string> lines;
     tobs::COSIterator members = cls.getMembers();
     while (tobs::COSMember const* member = members.nextElement()) {
@@ -113,7 +113,7 @@ class MemberTables : public BindingsHost, public ::testing::WithParamInterface<T
 
 TEST_P(MemberTables, ListEveryMemberInTheOrderOfTheTable) {
     tobs::COSClass& cls = harness.findClass(GetParam().className);
-    EXPECT_EQ(membersOf(cls), GetParam().members);
+    EXPECT_EQ(memberLines(cls), GetParam().members);
     EXPECT_EQ(cls.getInfo()->isHidden(), GetParam().hidden);
     EXPECT_FALSE(cls.getInfo()->isAbstract());
     EXPECT_TRUE(cls.getInfo()->isHandleClass());

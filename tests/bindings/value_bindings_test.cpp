@@ -41,20 +41,6 @@ constexpr char const* Fraction = "metric.data.FractionValue";
 constexpr char const* Distribution = "metric.data.DistributionValue";
 constexpr char const* UuidText = "0c4924d0-b919-32dd-90f3-0367fc4ffce5";
 
-std::vector<std::string> membersOf(tobs::COSClass& cls) {
-    tobs::COSIterator members = cls.getMembers();
-    std::vector<std::string> found;
-    while (tobs::COSMember const* member = members.nextElement()) {
-        std::visit([&](auto* info) { found.emplace_back(info->getName()); }, *member);
-    }
-    return found;
-}
-
-template <class X>
-X handleOf(Value const& object) {
-    return dashboard::model::cast<X>(elementOf(object));
-}
-
 // The native collection that a collection's host object stands for.
 void const* collectionOf(Value const& object, char const* className) {
     return object.object()->getBoundObject(name(className));
