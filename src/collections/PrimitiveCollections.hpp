@@ -296,8 +296,11 @@ public:
 
 // The primitive collections of the element types that the model uses are
 // compiled once, in the library.
-#define DASHBOARD_PRIMITIVE_INSTANCES(Extern, E)        \
-    Extern template class kf::zero::PrimitiveSequence<E>; \
+#define DASHBOARD_PRIMITIVE_INSTANCES(Extern, E)                             \
+    Extern template class kf::zero::PrimitiveCollection<E, std::vector<E>>;   \
+    Extern template class kf::zero::PrimitiveCollection<E, std::set<E>>;      \
+    Extern template class kf::zero::PrimitiveSequence<E>;                     \
+    Extern template class kf::zero::PrimitiveSetBase<E>;                      \
     Extern template class kf::zero::PrimitiveSet<E>
 #define DASHBOARD_ALL_PRIMITIVE_INSTANCES(Extern)                         \
     DASHBOARD_PRIMITIVE_INSTANCES(Extern, std::u16string);               \

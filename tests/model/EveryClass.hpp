@@ -1,12 +1,17 @@
+#pragma once
+
 // The invariants that every model class shares, run over each class by its
 // descriptors: they agree with the meta-model, a builder without values gives
 // the defaults, every property round-trips reflectively, a copy carries the
-// values, and the class is registered. A new class is covered by adding it to
-// the list below.
+// values, and the class is registered. The suite is instantiated over the
+// classes in several files (one instantiation each keeps them quick to build);
+// a new class is covered by adding it to one of their lists.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
@@ -17,24 +22,9 @@
 #include "Consistency.hpp"
 #include "Messages.hpp"
 #include "Owner.hpp"
-#include "model/config/Configuration.hpp"
-#include "model/config/ThresholdConfiguration.hpp"
-#include "model/data/AlgorithmDependency.hpp"
-#include "model/data/AlgorithmDynamicProperties.hpp"
-#include "model/data/AlgorithmMetaInfo.hpp"
-#include "model/data/AlgorithmStaticProperties.hpp"
-#include "model/data/MetricValueMetaInfo.hpp"
-#include "model/data/ArtifactReference.hpp"
-#include "model/data/DistributionValue.hpp"
-#include "model/data/FractionValue.hpp"
-#include "model/data/ParameterMetaInfo.hpp"
-#include "model/data/ParameterValue.hpp"
-#include "model/data/Result.hpp"
-#include "model/data/ResultClassification.hpp"
-#include "model/data/RunInfo.hpp"
-#include "model/data/SingleValues.hpp"
+#include "meta/MetaPackageDashboard_datamodel.hpp"
 
-namespace {
+namespace everyclass {
 
 using namespace metric::data;
 using kf::zero::Model;
@@ -68,7 +58,7 @@ void forEachDescriptor(dashboard::model::PropertyList<Ps...>, F&& f) {
 
 // A new element of the class, or of a concrete class derived from it, made
 // by the registered builder.
-ModelElement makeOf(kf::zero::meta::Type const& type, Model const& model) {
+inline ModelElement makeOf(kf::zero::meta::Type const& type, Model const& model) {
     auto* registry = kf::zero::meta::MetaRegistry::getInstance();
     kf::zero::meta::BuilderFactory factory = registry->getBuilderFactory(type);
     if (!factory) {
@@ -85,37 +75,10 @@ protected:
     static constexpr bool concrete = !std::is_abstract_v<typename X::Impl>;
 };
 
-// One class per line.
-using Classes = testing::Types<
-    AlgorithmDependency,
-    AlgorithmDynamicProperties,
-    AlgorithmMetaInfo,
-    AlgorithmStaticProperties,
-    MetricValueMetaInfo,
-    ArtifactReference,
-    DistributionValue,
-    DoubleValue,
-    DoubleVectorValue,
-    FractionValue,
-    MetricDynamicValue,
-    ParameterMetaInfo,
-    ParameterValue,
-    Result,
-    ResultClassification,
-    RunInfo,
-    StringValue,
-    Uint64Value,
-    Uint64VectorValue,
-    config::Classification,
-    config::Configuration,
-    config::MetricRange,
-    config::Threshold,
-    config::ThresholdConfiguration,
-    testmodel::Owner,
-    testmodel::Node>;
-TYPED_TEST_SUITE(EveryClass, Classes);
+TYPED_TEST_SUITE_P(EveryClass);
 
-TYPED_TEST(EveryClass, DescriptorsAgreeWithTheMetaModel) {
+
+TYPED_TEST_P(EveryClass, DescriptorsAgreeWithTheMetaModel) {
     using X = TypeParam;
     std::vector<std::uint32_t> indices;
     forEachDescriptor(typename X::Properties{}, [&]<class P>() {
@@ -132,7 +95,7 @@ TYPED_TEST(EveryClass, DescriptorsAgreeWithTheMetaModel) {
     EXPECT_EQ(X::Impl::propertyCount, indices.size());
 }
 
-TYPED_TEST(EveryClass, ABuilderWithoutValuesGivesTheDefaults) {
+TYPED_TEST_P(EveryClass, ABuilderWithoutValuesGivesTheDefaults) {
     using X = TypeParam;
     if constexpr (TestFixture::concrete) {
         typename X::Builder builder(this->model);
@@ -152,7 +115,7 @@ TYPED_TEST(EveryClass, ABuilderWithoutValuesGivesTheDefaults) {
     }
 }
 
-TYPED_TEST(EveryClass, EveryPropertyRoundTripsReflectively) {
+TYPED_TEST_P(EveryClass, EveryPropertyRoundTripsReflectively) {
     using X = TypeParam;
     if constexpr (TestFixture::concrete) {
         X const made = typename X::Builder(this->model).create();
@@ -192,7 +155,7 @@ TYPED_TEST(EveryClass, EveryPropertyRoundTripsReflectively) {
     }
 }
 
-TYPED_TEST(EveryClass, ACopyCarriesTheValues) {
+TYPED_TEST_P(EveryClass, ACopyCarriesTheValues) {
     using X = TypeParam;
     if constexpr (TestFixture::concrete && requires(X x, Model m) { x->copy(m); }) {
         X const made = typename X::Builder(this->model).create();
@@ -214,7 +177,7 @@ TYPED_TEST(EveryClass, ACopyCarriesTheValues) {
     }
 }
 
-TYPED_TEST(EveryClass, IsRegisteredWithItsFactories) {
+TYPED_TEST_P(EveryClass, IsRegisteredWithItsFactories) {
     using X = TypeParam;
     auto* registry = kf::zero::meta::MetaRegistry::getInstance();
     kf::zero::meta::CollectionFactory collections = registry->getCollectionFactory(X::metaClass());
@@ -230,4 +193,7 @@ TYPED_TEST(EveryClass, IsRegisteredWithItsFactories) {
     }
 }
 
-}  // namespace
+REGISTER_TYPED_TEST_SUITE_P(EveryClass, DescriptorsAgreeWithTheMetaModel, ABuilderWithoutValuesGivesTheDefaults,
+                            EveryPropertyRoundTripsReflectively, ACopyCarriesTheValues, IsRegisteredWithItsFactories);
+
+}  // namespace everyclass
