@@ -11,8 +11,6 @@ class AlgorithmDependencyWrapper final : public kf::zero::hq::KF0WrapperInfo<Alg
 public:
     AlgorithmDependencyWrapper() : KF0WrapperInfo("AlgorithmDependency", "metric.data.AlgorithmDependency") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<AlgorithmDependency>(cls).property<AlgorithmDependency::ID>().staticMetaClass().copy();
     }

@@ -57,8 +57,6 @@ public:
     AlgorithmDynamicPropertiesWrapper()
         : KF0WrapperInfo("AlgorithmDynamicProperties", "metric.data.AlgorithmDynamicProperties") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         using D = AlgorithmDynamicProperties;
         char const* const info = "metric.data.AlgorithmMetaInfo";

@@ -11,8 +11,6 @@ class AlgorithmMetaInfoWrapper final : public kf::zero::hq::KF0WrapperInfo<Algor
 public:
     AlgorithmMetaInfoWrapper() : KF0WrapperInfo("AlgorithmMetaInfo", "metric.data.AlgorithmMetaInfo") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         using M = AlgorithmMetaInfo;
         detail::Definition<M>(cls)

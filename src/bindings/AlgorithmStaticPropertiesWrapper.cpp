@@ -13,8 +13,6 @@ public:
     AlgorithmStaticPropertiesWrapper()
         : KF0WrapperInfo("AlgorithmStaticProperties", "metric.data.AlgorithmStaticProperties") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         using S = AlgorithmStaticProperties;
         detail::Definition<S>(cls)

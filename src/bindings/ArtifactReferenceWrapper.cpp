@@ -54,8 +54,6 @@ class ArtifactReferenceWrapper final : public kf::zero::hq::KF0WrapperInfo<Artif
 public:
     ArtifactReferenceWrapper() : KF0WrapperInfo("ArtifactReference", "metric.data.ArtifactReference") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         using A = ArtifactReference;
         char const* const self = "metric.data.ArtifactReference";

@@ -11,8 +11,6 @@ class DistributionValueWrapper final : public kf::zero::hq::KF0WrapperInfo<Distr
 public:
     DistributionValueWrapper() : KF0WrapperInfo("DistributionValue", "metric.data.DistributionValue") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<DistributionValue>(cls)
             .property<DistributionValue::BinCounts>()

@@ -11,8 +11,6 @@ class FractionValueWrapper final : public kf::zero::hq::KF0WrapperInfo<FractionV
 public:
     FractionValueWrapper() : KF0WrapperInfo("FractionValue", "metric.data.FractionValue") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<FractionValue>(cls)
             .property<FractionValue::Numerator>()

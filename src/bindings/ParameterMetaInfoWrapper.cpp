@@ -11,8 +11,6 @@ class ParameterMetaInfoWrapper final : public kf::zero::hq::KF0WrapperInfo<Param
 public:
     ParameterMetaInfoWrapper() : KF0WrapperInfo("ParameterMetaInfo", "metric.data.ParameterMetaInfo") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         using P = ParameterMetaInfo;
         detail::Definition<P>(cls).property<P::ID>().property<P::Name>().staticMetaClass().copy();

@@ -12,8 +12,6 @@ class ParameterValueWrapper final : public kf::zero::hq::KF0WrapperInfo<Paramete
 public:
     ParameterValueWrapper() : KF0WrapperInfo("ParameterValue", "metric.data.ParameterValue") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         using P = ParameterValue;
         detail::Definition<P>(cls)

@@ -12,8 +12,6 @@ class ResultWrapper final : public kf::zero::hq::KF0WrapperInfo<Result> {
 public:
     ResultWrapper() : KF0WrapperInfo("Result", "metric.data.Result") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<Result>(cls)
             .property<Result::MetricID>()

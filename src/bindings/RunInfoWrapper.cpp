@@ -11,8 +11,6 @@ class RunInfoWrapper final : public kf::zero::hq::KF0WrapperInfo<RunInfo> {
 public:
     RunInfoWrapper() : KF0WrapperInfo("RunInfo", "metric.data.RunInfo") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<RunInfo>(cls)
             .property<RunInfo::DashboardScope>()

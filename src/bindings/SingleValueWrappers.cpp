@@ -12,8 +12,6 @@ class SingleValueWrapper : public kf::zero::hq::KF0WrapperInfo<X> {
 public:
     using kf::zero::hq::KF0WrapperInfo<X>::KF0WrapperInfo;
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<X>(cls).template property<typename X::Value>().staticMetaClass().copy();
     }

@@ -13,8 +13,6 @@ class ClassificationWrapper final : public kf::zero::hq::KF0WrapperInfo<Classifi
 public:
     ClassificationWrapper() : KF0WrapperInfo("Classification", "metric.data.config.Classification") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<Classification>(cls)
             .property<Classification::Category>()

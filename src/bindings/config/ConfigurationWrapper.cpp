@@ -13,8 +13,6 @@ class ConfigurationWrapper final : public kf::zero::hq::KF0WrapperInfo<Configura
 public:
     ConfigurationWrapper() : KF0WrapperInfo("Configuration", "metric.data.config.Configuration") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<Configuration>(cls)
             .property<Configuration::Name>()

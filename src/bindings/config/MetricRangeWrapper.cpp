@@ -13,8 +13,6 @@ class MetricRangeWrapper final : public kf::zero::hq::KF0WrapperInfo<MetricRange
 public:
     MetricRangeWrapper() : KF0WrapperInfo("MetricRange", "metric.data.config.MetricRange") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<MetricRange>(cls)
             .property<MetricRange::Start>()

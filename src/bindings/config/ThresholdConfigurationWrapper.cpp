@@ -14,8 +14,6 @@ public:
     ThresholdConfigurationWrapper()
         : KF0WrapperInfo("ThresholdConfiguration", "metric.data.config.ThresholdConfiguration") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<ThresholdConfiguration>(cls)
             .property<ThresholdConfiguration::Thresholds>()

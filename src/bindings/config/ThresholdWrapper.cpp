@@ -14,8 +14,6 @@ class ThresholdWrapper final : public kf::zero::hq::KF0WrapperInfo<Threshold> {
 public:
     ThresholdWrapper() : KF0WrapperInfo("Threshold", "metric.data.config.Threshold") {}
 
-    bool isAbstract() const override { return false; }
-
     void defineClass(tobs::COSClass& cls, tobs::COSClient const&) override {
         detail::Definition<Threshold>(cls)
             .property<Threshold::MetricID>()

@@ -288,6 +288,9 @@ private:
     }
 };
 
+// Bit 11 of the property flag word: hidden from the host's listings.
+inline constexpr std::uint32_t HiddenProperty = 0x800;
+
 // Adds the members of T's class in the order of its member table; the
 // constructor comes with the definition.
 template <class T>

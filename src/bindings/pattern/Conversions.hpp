@@ -7,9 +7,11 @@
 #include <string>
 #include <type_traits>
 
+#include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <kf0/Collections.hpp>
+#include <kf0/hq/Detail.hpp>
 #include <matrix/Array.hpp>
 #include <tobs/factory/Properties.hpp>
 #include <tobs/factory/Support.hpp>
@@ -32,7 +34,8 @@ tobs::COSValue announceCollection(kf::zero::AbstractPrimitiveCollection const* c
 
 namespace tobs::factory {
 
-// A UUID travels as its text.
+// A UUID travels as its text (one whole UUID, digits of either case);
+// anything else raises InvalidValue.
 template <>
 struct HostConversion<boost::uuids::uuid> {
     static char const* typeName() noexcept { return "TobsFactoryString scalar"; }
@@ -40,10 +43,10 @@ struct HostConversion<boost::uuids::uuid> {
         return COSValue(vxCreateString_UTF16(metric::data::hq::detail::uuidToText(uuid)));
     }
     static boost::uuids::uuid fromHost(COSValue value) {
-        if (vxGetClassID(value.getArray()) != vxCHAR_CLASS) {
-            metric::data::hq::detail::raiseInvalidValue();
+        if (boost::optional<boost::uuids::uuid> const uuid = kf::zero::hq::detail::extractUuid(value.getArray())) {
+            return *uuid;
         }
-        return metric::data::hq::detail::uuidFromText(extractString(value));
+        metric::data::hq::detail::raiseInvalidValue();
     }
 };
 

@@ -1,11 +1,8 @@
 #include "bindings/pattern/Conversions.hpp"
 
-#include <algorithm>
-
 #include <boost/lexical_cast.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
-#include <fl/i18n.hpp>
 #include <vx/vx.hpp>
 
 #include "runtime/MessageKeys.hpp"
@@ -48,18 +45,6 @@ void requireInputs(int nrhs, int count) {
 std::u16string uuidToText(boost::uuids::uuid const& uuid) {
     std::string const text = boost::lexical_cast<std::string>(uuid);
     return std::u16string(text.begin(), text.end());
-}
-
-boost::uuids::uuid uuidFromText(std::u16string const& text) {
-    // A UUID is ASCII; any other unit would be lost by the conversion.
-    if (std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x80; })) {
-        raiseInvalidValue();
-    }
-    try {
-        return boost::lexical_cast<boost::uuids::uuid>(fl::i18n::ustring_to_utf8(text));
-    } catch (boost::bad_lexical_cast const&) {
-        raiseInvalidValue();
-    }
 }
 
 namespace {

@@ -42,9 +42,6 @@ void requireInputs(int nrhs, int count);
 
 // The 36-character lower-case form of a UUID.
 std::u16string uuidToText(boost::uuids::uuid const& uuid);
-// The UUID of a text that is one whole UUID in that form (digits of either
-// case); anything else raises "kf0:messages" InvalidValue.
-boost::uuids::uuid uuidFromText(std::u16string const& text);
 
 // The host class name of model class T, worked out once.
 template <class T>

@@ -10,6 +10,7 @@
 
 #include "runtime/MessageKeys.hpp"
 #include "runtime/Query.hpp"
+#include "runtime/Raise.hpp"
 
 namespace metric {
 
@@ -20,8 +21,7 @@ using Tag = kf::zero::ModelElement::Impl::ReflectionPrivateTag;
 using SharedLock = boost::shared_lock<dqx::RecursiveSharedMutex>;
 
 [[noreturn]] void invalidConfigFile() {
-    throw foundation::core::except::Exception<dashboard::metricConfiguration::InvalidConfigFile, std::exception>(
-        dashboard::metricConfiguration::InvalidConfigFile());
+    kf::zero::reportException(dashboard::metricConfiguration::InvalidConfigFile());
 }
 
 // The global path is read and written under this lock.
@@ -78,9 +78,6 @@ void ConfigurationService::setGlobalConfig(Path const& path) {
         return;
     }
     ConfigurationService const trial(path);  // a failed load raises here
-    if (!trial.isValid()) {
-        invalidConfigFile();
-    }
     std::lock_guard lock(globalPathLock());
     GlobalConfigFile = path;
 }
@@ -118,9 +115,13 @@ void ConfigurationService::loadConfigurationFromFile(Path const& path) {
     }
 }
 
-data::config::Configuration ConfigurationService::configuration() const {
+data::config::Configuration ConfigurationService::find() const {
     kf::zero::query::Query<data::config::Configuration> const query(getModel());
-    data::config::Configuration found = query.singleResult(kf::zero::Model());
+    return query.singleResult(kf::zero::Model());
+}
+
+data::config::Configuration ConfigurationService::configuration() const {
+    data::config::Configuration found = find();
     if (!found) {
         invalidConfigFile();
     }
@@ -129,8 +130,7 @@ data::config::Configuration ConfigurationService::configuration() const {
 
 bool ConfigurationService::isValid() const {
     SharedLock const lock(getMutex());
-    kf::zero::query::Query<data::config::Configuration> const query(getModel());
-    return static_cast<bool>(query.singleResult(kf::zero::Model()));
+    return static_cast<bool>(find());
 }
 
 boost::uuids::uuid ConfigurationService::getID() const {
@@ -147,8 +147,7 @@ data::AlgorithmDynamicProperties ConfigurationService::lookUp(data::config::Conf
                                                               std::u16string const& key) const {
     data::AlgorithmDynamicProperties entry = found->getAlgorithmConfigurations()[key];
     if (!entry) {
-        throw foundation::core::except::Exception<dashboard::metricConfiguration::UnknownAlgoInstance, std::exception>(
-            dashboard::metricConfiguration::UnknownAlgoInstance(key, found->getName()));
+        kf::zero::reportException(dashboard::metricConfiguration::UnknownAlgoInstance(key, found->getName()));
     }
     return entry;
 }
@@ -201,8 +200,7 @@ nlohmann::json ConfigurationService::serviceCallImpl(std::string const& callName
     if (callName == "getThresholdmConfigurations") {
         return resultReply(getThresholdConfigurationsAsJSON());
     }
-    throw foundation::core::except::Exception<dqx::project_except::InvalidServiceCall, std::exception>(
-        dqx::project_except::InvalidServiceCall(callName));
+    kf::zero::reportException(dqx::project_except::InvalidServiceCall(callName));
 }
 
 }  // namespace metric

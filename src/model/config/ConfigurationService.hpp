@@ -69,6 +69,8 @@ public:
                                    std::shared_ptr<dqx::OperationStatus> status) override;
 
 private:
+    // The configuration element, or an empty handle when the model has none.
+    data::config::Configuration find() const;
     // The configuration element (InvalidConfigFile when the model has none).
     data::config::Configuration configuration() const;
     data::AlgorithmDynamicProperties lookUp(data::config::Configuration const& configuration,

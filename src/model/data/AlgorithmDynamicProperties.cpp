@@ -1,15 +1,13 @@
 #include "model/data/AlgorithmDynamicProperties.hpp"
 
-#include <exception>
 #include <iterator>
 #include <optional>
 #include <string_view>
 
-#include <foundation/core/except.hpp>
-
 #include "collections/GenericGate.hpp"
 #include "meta/ClassBinding.hpp"
 #include "runtime/MessageKeys.hpp"
+#include "runtime/Raise.hpp"
 
 namespace metric::data {
 
@@ -80,7 +78,7 @@ AlgorithmMetaInfo AlgorithmDynamicProperties::Impl::lookup(fl::i18n::ZrLocale co
     if (!entries.empty()) {
         return entries.begin()->second;
     }
-    throw foundation::core::except::Exception<dashboard::algomanager::MetricMetaInfoNotAvailable, std::exception>(
+    kf::zero::reportException(
         dashboard::algomanager::MetricMetaInfoNotAvailable(fl::i18n::utf8_to_ustring(language)));
 }
 
