@@ -89,13 +89,14 @@ public:
     using iterator = internal::SequenceIterator<T, false>;
     using copy_iterator = internal::SequenceIterator<T, true>;
 
-    // `owner` is null for a change snapshot's copy; `opposite` is null when
-    // the property has no opposite.
+    // `owner` is null for a change snapshot's copy, which is only copied back
+    // and so keeps no membership index; `opposite` is null when the property
+    // has no opposite.
     ElementSequence(ModelElement::Impl* owner, bool unique_, meta::Property::Impl* property,
                     meta::Property::Impl* opposite)
         : Super(owner, meta::Property(property), opposite), unique(unique_) {
         this->genericInterface = new GenericSequence(*this);
-        if (unique) {
+        if (unique && owner != nullptr) {
             membership = std::make_unique<Membership>();
         }
     }
@@ -131,7 +132,7 @@ public:
         if (bloomFilter && !bloomFilter->contains(impl->getUuid())) {
             return false;
         }
-        return membership ? membership->holds(impl) : slotOf(impl) != nullptr;
+        return holds(impl);
     }
 
     // The first position in [first, last) that holds the element; each slot
@@ -212,7 +213,7 @@ public:
         }
         ModelElement::Impl* const impl = element.getImpl();  // as in push_back
         this->checkCompatibleModel(element);
-        if (unique && membership->holds(impl)) {
+        if (unique && holds(impl)) {
             return iterator(this, slotOf(impl));
         }
         Operation operation(*this);
@@ -464,6 +465,12 @@ private:
     std::unique_ptr<Membership> membership;
     std::size_t indexOf(iterator position) const noexcept {
         return static_cast<std::size_t>(position.slot() - this->elements.data());
+    }
+
+    // Whether a slot holds this implementation: by the membership index
+    // where there is one.
+    bool holds(ModelElement::Impl const* impl) const {
+        return membership ? membership->holds(impl) : slotOf(impl) != nullptr;
     }
 
     // The first slot that holds this implementation (proxies unresolved), or null.

@@ -238,6 +238,11 @@ TEST_F(SequenceTest, AnOwnerlessSequenceAddsWithoutBookkeeping) {
     EXPECT_EQ(slots(snapshot), list(p2, p1));
     EXPECT_TRUE(p1->holders.empty());
     EXPECT_EQ(b1.getImpl()->basicContainer(), nullptr);
+    // Still unique: an element it holds is answered, not added again.
+    EXPECT_EQ(snapshot.insert(snapshot.begin(), p1) - snapshot.begin(), 1);
+    snapshot.push_back(p2);
+    EXPECT_TRUE(snapshot.contains(p2));
+    EXPECT_EQ(slots(snapshot), list(p2, p1));
 
     // Replacing and removing tell nobody either.
     peers().push_back(p3);
