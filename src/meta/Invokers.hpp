@@ -72,11 +72,8 @@ private:
     // null element, holding a copy of the handle.
     template <class E>
     static Value resultValue(E const& element) {
-        Value result{ValueMeta(element.getImpl() ? Type(element.getImpl()->getMetaClass()) : Type(E::metaClass()))};
-        result.payload = new E(element);
-        typed::setPayloadFunctions<E>(result);
-        result.template checkCompatible<E>();
-        return result;
+        return typed::singleValue(element.getImpl() ? Type(element.getImpl()->getMetaClass()) : Type(E::metaClass()),
+                                  element);
     }
 
     Operation m_operation;

@@ -295,13 +295,9 @@ Value Value::createPrimitiveValue(meta::Property const& property, T const& value
 template <class T>
 Value Value::createElementValue(meta::Property const& property, T const& element) {
     static_assert(typed::ElementClass<T>);
-    meta::Type type = element ? meta::Type(element.getImpl()->getMetaClass())
-                              : (property.getImpl() ? property->getType() : meta::Type());
-    Value result{ValueMeta(std::move(type))};
-    result.payload = new T(element);
-    typed::setPayloadFunctions<T>(result);
-    result.checkCompatible<T>();
-    return result;
+    return typed::singleValue(element ? meta::Type(element.getImpl()->getMetaClass())
+                                      : (property.getImpl() ? property->getType() : meta::Type()),
+                              element);
 }
 
 template <class T>

@@ -41,13 +41,8 @@ std::u16string textOf(Value const& value) {
     meta::Type const& type = value.meta.type;
     if (value.meta.kind != ValueMeta::Single || !type.getImpl() ||
         type.getImpl() != meta::MetaRegistry::getInstance()->getPrimitiveType(u"String").getImpl()) {
-        struct CannotCastIncompatibleTypes : resource_core::BaseMsgID {
-            explicit CannotCastIncompatibleTypes(std::u16string name)
-                : BaseMsgID("kf0:messages", "CannotCastIncompatibleTypes", 1) {
-                setArgument(0, std::move(name));
-            }
-        };
-        kf::zero::detail::raise(CannotCastIncompatibleTypes(type.getImpl() ? type->getQualifiedName() : u""));
+        kf::zero::detail::raise("kf0:messages", "CannotCastIncompatibleTypes",
+                                type.getImpl() ? type->getQualifiedName() : std::u16string());
     }
     return value.payload ? *static_cast<std::u16string const*>(value.payload) : std::u16string();
 }

@@ -273,14 +273,8 @@ namespace {
 
 // Raises NoSuchProperty for a property that the class does not know.
 [[noreturn]] void refuseProperty(meta::Property const& property, meta::Class const& cls) {
-    struct NoSuchProperty : resource_core::BaseMsgID {
-        NoSuchProperty(std::u16string property, std::u16string type) : BaseMsgID("kf0:messages", "NoSuchProperty", 2) {
-            setArgument(0, std::move(property));
-            setArgument(1, std::move(type));
-        }
-    };
-    detail::raise(NoSuchProperty(property.getImpl() ? property->getName() : std::u16string(),
-                                 cls.getImpl() ? cls->getQualifiedName() : std::u16string()));
+    detail::raise("kf0:messages", "NoSuchProperty", property.getImpl() ? property->getName() : std::u16string(),
+                  cls.getImpl() ? cls->getQualifiedName() : std::u16string());
 }
 
 }  // namespace

@@ -54,8 +54,6 @@ public:
     long getRefCount() const noexcept { return m_refCount.load(std::memory_order_relaxed); }
 
     bool isAlive() const noexcept { return m_alive; }
-    // True from the start of the element's destruction on, until it is revived.
-    bool isDestroying() const noexcept { return m_lifecycle != Live; }
     boost::uuids::uuid const& getUuid() const noexcept { return m_uuid; }
 
 protected:

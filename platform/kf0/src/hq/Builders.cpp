@@ -17,7 +17,6 @@
 #include <tobs/om.hpp>
 #include <vx/vx.hpp>
 
-#include "Keys.hpp"
 #include "PrimitiveMarshalers.hpp"
 
 namespace kf::zero::hq::detail {
@@ -114,7 +113,7 @@ std::unique_ptr<ModelElement::Builder> createBuilderFromStruct(vxArray const* ar
         std::u16string const name = fl::i18n::utf8_to_ustring(vxGetFieldNameByNumber(array, field));
         meta::Property const property = propertyNamed(cls, name);
         if (!property) {
-            kf::zero::detail::raise(Key("NoSuchProperty", name, cls->getQualifiedName()));
+            kf::zero::detail::raise("kf0:messages", "NoSuchProperty", name, cls->getQualifiedName());
         }
         give(*builder, property, vxGetFieldByNumber(array, index, field), model);
     }

@@ -7,7 +7,6 @@
 #include <tobs/om.hpp>
 #include <vx/vx.hpp>
 
-#include "Keys.hpp"
 
 namespace kf::zero::hq {
 
@@ -80,7 +79,7 @@ std::string withoutScalarSuffix(std::string const& typeName) {
 }
 
 void raiseIncompatibleHostType(std::string const& typeName) {
-    kf::zero::detail::raise(detail::Key("CannotCastIncompatibleTypes", typeName));
+    kf::zero::detail::raise("kf0:messages", "CannotCastIncompatibleTypes", typeName);
 }
 
 }  // namespace kf::zero::hq

@@ -113,12 +113,6 @@ bool isHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-struct IoMessage : resource_core::BaseMsgID {
-    IoMessage(char const* key, std::string argument) : BaseMsgID("kf0:io", key, 1) {
-        setArgument(0, std::move(argument));
-    }
-};
-
 }  // namespace
 
 TypeInfo const& typeInfo(meta::Type const& type) {
@@ -246,7 +240,7 @@ bool parseUuid(std::string const& text, boost::uuids::uuid& uuid) {
 }
 
 void fail(char const* key, std::string argument) {
-    kf::zero::detail::raise(IoMessage(key, std::move(argument)));
+    kf::zero::detail::raise("kf0:io", key, std::move(argument));
 }
 
 }  // namespace kf::zero::io::detail

@@ -64,9 +64,6 @@ PropertyInfo describe(meta::Property const& property);
 // The form of values of the type.
 Form formOf(meta::Type const& type);
 
-// The JSON nesting allowed for a model file or a written value.
-inline constexpr int maxDepth = 256;
-
 // A checked single value of a standard primitive type holding the datum.
 template <class T>
 Value primitiveValue(meta::Type const& type, T datum);

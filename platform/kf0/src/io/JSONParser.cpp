@@ -29,8 +29,6 @@ using detail::Shape;
 using json = nlohmann::json;
 using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
-static_assert(JSONParser::maxDepth == detail::maxDepth);
-
 struct TooDeep {};
 
 // nlohmann's own document builder, refusing nesting beyond the limit before

@@ -6,6 +6,7 @@
 
 #include <fl/i18n.hpp>
 #include <kf0/Collections.hpp>
+#include <kf0/io/JSONParser.hpp>
 
 #include "io/Format.hpp"
 
@@ -93,8 +94,8 @@ private:
     }
 
     static void enter(int level) {
-        if (level > detail::maxDepth) {
-            detail::fail("NestingTooDeep", std::to_string(detail::maxDepth));
+        if (level > JSONParser::maxDepth) {
+            detail::fail("NestingTooDeep", std::to_string(JSONParser::maxDepth));
         }
     }
 
