@@ -31,6 +31,4 @@ MetricDynamicValue DistributionValue::Impl::copy(kf::zero::Model const& targetMo
 
 template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::DistributionValue>();
 DASHBOARD_ELEMENT_INSTANCES(, metric::data::DistributionValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(, metric::data::DistributionValue);
-template class metric::data::MetricDynamicValue::Impl::BuilderBase<
-    dashboard::model::BuilderOf<metric::data::DistributionValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(, metric::data::DistributionValue, metric::data::MetricDynamicValue::Impl);

@@ -62,6 +62,4 @@ public:
 }  // namespace metric::data
 
 DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::DistributionValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(extern, metric::data::DistributionValue);
-extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<
-    dashboard::model::BuilderOf<metric::data::DistributionValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(extern, metric::data::DistributionValue, metric::data::MetricDynamicValue::Impl);

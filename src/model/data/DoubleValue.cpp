@@ -4,5 +4,4 @@
 
 template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::DoubleValue>();
 DASHBOARD_ELEMENT_INSTANCES(, metric::data::DoubleValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(, metric::data::DoubleValue);
-template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(, metric::data::DoubleValue, metric::data::MetricDynamicValue::Impl);

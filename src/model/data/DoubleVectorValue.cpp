@@ -4,5 +4,4 @@
 
 template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::DoubleVectorValue>();
 DASHBOARD_ELEMENT_INSTANCES(, metric::data::DoubleVectorValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(, metric::data::DoubleVectorValue);
-template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleVectorValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(, metric::data::DoubleVectorValue, metric::data::MetricDynamicValue::Impl);

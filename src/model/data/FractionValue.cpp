@@ -20,6 +20,4 @@ MetricDynamicValue FractionValue::Impl::copy(kf::zero::Model const& targetModel)
 
 template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::FractionValue>();
 DASHBOARD_ELEMENT_INSTANCES(, metric::data::FractionValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(, metric::data::FractionValue);
-template class metric::data::MetricDynamicValue::Impl::BuilderBase<
-    dashboard::model::BuilderOf<metric::data::FractionValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(, metric::data::FractionValue, metric::data::MetricDynamicValue::Impl);

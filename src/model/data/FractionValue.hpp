@@ -51,6 +51,4 @@ public:
 }  // namespace metric::data
 
 DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::FractionValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(extern, metric::data::FractionValue);
-extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<
-    dashboard::model::BuilderOf<metric::data::FractionValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(extern, metric::data::FractionValue, metric::data::MetricDynamicValue::Impl);

@@ -138,17 +138,12 @@ public:
 }  // namespace metric::data
 
 DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::DoubleValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(extern, metric::data::DoubleValue);
-extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(extern, metric::data::DoubleValue, metric::data::MetricDynamicValue::Impl);
 DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::DoubleVectorValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(extern, metric::data::DoubleVectorValue);
-extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::DoubleVectorValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(extern, metric::data::DoubleVectorValue, metric::data::MetricDynamicValue::Impl);
 DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::StringValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(extern, metric::data::StringValue);
-extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::StringValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(extern, metric::data::StringValue, metric::data::MetricDynamicValue::Impl);
 DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::Uint64Value, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(extern, metric::data::Uint64Value);
-extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::Uint64Value>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(extern, metric::data::Uint64Value, metric::data::MetricDynamicValue::Impl);
 DASHBOARD_ELEMENT_INSTANCES(extern, metric::data::Uint64VectorValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(extern, metric::data::Uint64VectorValue);
-extern template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::Uint64VectorValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(extern, metric::data::Uint64VectorValue, metric::data::MetricDynamicValue::Impl);

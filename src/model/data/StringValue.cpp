@@ -4,5 +4,4 @@
 
 template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::StringValue>();
 DASHBOARD_ELEMENT_INSTANCES(, metric::data::StringValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(, metric::data::StringValue);
-template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::StringValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(, metric::data::StringValue, metric::data::MetricDynamicValue::Impl);

@@ -4,5 +4,4 @@
 
 template dashboard::meta::ClassBinding dashboard::meta::classBinding<metric::data::Uint64VectorValue>();
 DASHBOARD_ELEMENT_INSTANCES(, metric::data::Uint64VectorValue, metric::data::MetricDynamicValue::Impl);
-DASHBOARD_BUILDER_INSTANCES(, metric::data::Uint64VectorValue);
-template class metric::data::MetricDynamicValue::Impl::BuilderBase<dashboard::model::BuilderOf<metric::data::Uint64VectorValue>>;
+DASHBOARD_DERIVED_BUILDER_INSTANCES(, metric::data::Uint64VectorValue, metric::data::MetricDynamicValue::Impl);

@@ -8,8 +8,8 @@
 //     DASHBOARD_ELEMENT_INSTANCES(, X, Base);         // in X's source
 //
 // The element implementation of X over Base and the collections of X
-// elements; the builder of a concrete class X; the map of X elements under
-// keys of type K.
+// elements; the builder of a concrete class X (with its superclass's builder
+// layer); the map of X elements under keys of type K.
 
 #include "collections/UnorderedElementSet.hpp"
 #include "model/pattern/Builders.hpp"
@@ -22,5 +22,11 @@
 #define DASHBOARD_BUILDER_INSTANCES(Extern, X)                                      \
     Extern template class X::Impl::BuilderBase<dashboard::model::BuilderOf<X>>; \
     Extern template class dashboard::model::BuilderOf<X>
+
+// The builder of a concrete class X whose superclass implementation Base
+// adds a builder layer of its own.
+#define DASHBOARD_DERIVED_BUILDER_INSTANCES(Extern, X, Base) \
+    DASHBOARD_BUILDER_INSTANCES(Extern, X);                   \
+    Extern template class Base::BuilderBase<dashboard::model::BuilderOf<X>>
 
 #define DASHBOARD_MAP_INSTANCES(Extern, K, X) Extern template class kf::zero::ElementMap<K, X>
