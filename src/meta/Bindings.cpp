@@ -61,19 +61,26 @@ std::span<ClassBinding const> classBindings() {
 std::span<InvokerBinding const> invokerBindings() {
     using namespace metric::data;
     using kf::zero::meta::Invoker;
+    namespace row = schema::row;
     static InvokerBinding const invokers[] = {
-        {18, &makeInvoker<kf::zero::meta::ConstInvoker<AlgorithmMetaInfo, AlgorithmDynamicProperties>,
-                          &AlgorithmDynamicProperties::Impl::getMetaInfoForCurrentLocale>},
-        {19, &makeInvoker<kf::zero::meta::ConstInvoker<AlgorithmMetaInfo, AlgorithmDynamicProperties, std::string const&>,
-                          &AlgorithmDynamicProperties::Impl::getMetaInfoForLocale>},
-        {21, &makeInvoker<Invoker<void, AlgorithmDynamicProperties, std::string const&>,
-                          &AlgorithmDynamicProperties::Impl::addLocale>},
-        {23, &makeInvoker<Invoker<void, AlgorithmDynamicProperties, std::u16string const&>,
-                          &AlgorithmDynamicProperties::Impl::addAlgorithmDependency>},
-        {60, &makeInvoker<Invoker<void, ArtifactReference, boost::uuids::uuid const&>,
-                          &ArtifactReference::Impl::removeResult>},
-        {65, &makeInvoker<Invoker<void, ArtifactReference, ArtifactReference const&>,
-                          &ArtifactReference::Impl::updateFrom>},
+        {row::metric_data_AlgorithmDynamicProperties_getMetaInfoForCurrentLocale,
+         &makeInvoker<kf::zero::meta::ConstInvoker<AlgorithmMetaInfo, AlgorithmDynamicProperties>,
+                      &AlgorithmDynamicProperties::Impl::getMetaInfoForCurrentLocale>},
+        {row::metric_data_AlgorithmDynamicProperties_getMetaInfoForLocale,
+         &makeInvoker<kf::zero::meta::ConstInvoker<AlgorithmMetaInfo, AlgorithmDynamicProperties, std::string const&>,
+                      &AlgorithmDynamicProperties::Impl::getMetaInfoForLocale>},
+        {row::metric_data_AlgorithmDynamicProperties_addLocale,
+         &makeInvoker<Invoker<void, AlgorithmDynamicProperties, std::string const&>,
+                      &AlgorithmDynamicProperties::Impl::addLocale>},
+        {row::metric_data_AlgorithmDynamicProperties_addAlgorithmDependency,
+         &makeInvoker<Invoker<void, AlgorithmDynamicProperties, std::u16string const&>,
+                      &AlgorithmDynamicProperties::Impl::addAlgorithmDependency>},
+        {row::metric_data_ArtifactReference_removeResult,
+         &makeInvoker<Invoker<void, ArtifactReference, boost::uuids::uuid const&>,
+                      &ArtifactReference::Impl::removeResult>},
+        {row::metric_data_ArtifactReference_updateFrom,
+         &makeInvoker<Invoker<void, ArtifactReference, ArtifactReference const&>,
+                      &ArtifactReference::Impl::updateFrom>},
     };
     return invokers;
 }

@@ -35,6 +35,7 @@ namespace row {
 #define DM_PACKAGE(number, handle, ...) inline constexpr int handle = number;
 #define DM_CLASS(number, handle, ...) inline constexpr int handle = number;
 #define DM_PROPERTY(number, handle, ...) inline constexpr int handle = number;
+#define DM_OPERATION(number, handle, ...) inline constexpr int handle = number;
 #define DM_DATATYPE(number, handle, ...) inline constexpr int handle = number;
 #define DM_ENUM(number, handle, ...) inline constexpr int handle = number;
 #include "meta/Schema.def"
