@@ -12,8 +12,7 @@ namespace kf::zero::detail {
 // Whether the element's class is T's class or derives from it.
 template <class T>
 bool conformsTo(ModelElement const& element) {
-    meta::Type const wanted(T::metaClass());
-    return element.getImpl()->getMetaClass()->conformsTo(wanted);
+    return element.getImpl()->getMetaClass()->conformsTo(T::metaClass());
 }
 
 // The gates of the reflective entry points: an empty or dead element is

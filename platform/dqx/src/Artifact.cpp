@@ -60,19 +60,8 @@ kf::zero::meta::Class const& Artifact::Builder::getMetaClass() const {
     return Artifact::metaClass();
 }
 
-// Nested in a creation: the element already made for this builder, else a
-// new one. At top level: a creation of its own.
 kf::zero::ModelElement Artifact::Builder::doCreate(bool suppressNotify, boost::uuids::uuid const& uuid) {
-    if (Orchestrator* orchestrator = getOrchestrator()) {
-        if (ModelElement made = orchestrator->getCreatedElement(*this)) {
-            return made;
-        }
-        return make(*orchestrator, suppressNotify, uuid);
-    }
-    Orchestrator orchestrator(*this);
-    ModelElement made = make(orchestrator, suppressNotify, uuid);
-    orchestrator.commit();
-    return made;
+    return createOnce([&](Orchestrator& orchestrator) { return make(orchestrator, suppressNotify, uuid); });
 }
 
 kf::zero::ModelElement Artifact::Builder::make(Orchestrator& orchestrator, bool suppressNotify,

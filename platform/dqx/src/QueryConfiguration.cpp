@@ -272,24 +272,14 @@ void QueryConfiguration::Builder::setOrAdd(meta::Property const& property, Value
 }
 
 ModelElement QueryConfiguration::Builder::doCreate(bool suppressNotify, boost::uuids::uuid const& uuid) {
-    auto make = [&](Orchestrator& orchestrator) {
+    return createOnce([&](Orchestrator& orchestrator) {
         ModelElement made(new Impl(*this, uuid));
         orchestrator.setCreatedElement(*this, made);
         if (!suppressNotify) {
             made.getImpl()->notifyCreated();
         }
         return made;
-    };
-    if (Orchestrator* orchestrator = getOrchestrator()) {
-        if (ModelElement made = orchestrator->getCreatedElement(*this)) {
-            return made;
-        }
-        return make(*orchestrator);
-    }
-    Orchestrator orchestrator(*this);
-    ModelElement made = make(orchestrator);
-    orchestrator.commit();
-    return made;
+    });
 }
 
 QueryConfiguration QueryConfiguration::Builder::create(boost::uuids::uuid const& uuid) {

@@ -191,17 +191,8 @@ public:
     // Nested in a creation: the element already made for this builder while
     // it lives, else a new one. At top level: a creation of its own.
     ModelElement doCreate(bool suppressNotify, boost::uuids::uuid const& uuid) override {
-        if (ModelElement::Builder::Orchestrator* orchestrator = this->getOrchestrator()) {
-            ModelElement made = orchestrator->getCreatedElement(*this);
-            if (made) {
-                return made;
-            }
-            return make(*orchestrator, suppressNotify, uuid);
-        }
-        ModelElement::Builder::Orchestrator orchestrator(*this);
-        ModelElement made = make(orchestrator, suppressNotify, uuid);
-        orchestrator.commit();
-        return made;
+        return this->createOnce(
+            [&](ModelElement::Builder::Orchestrator& orchestrator) { return make(orchestrator, suppressNotify, uuid); });
     }
 
 protected:

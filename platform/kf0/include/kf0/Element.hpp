@@ -573,6 +573,14 @@ public:
     // The creation that the builder belongs to while it is created, or null.
     Orchestrator* getOrchestrator() const noexcept { return m_orchestrator; }
 
+protected:
+    // What doCreate answers: nested in a creation, the element already made
+    // for this builder, else make's; at top level, make's element in a
+    // creation of its own. `make(orchestrator)` makes the element and records
+    // it with setCreatedElement.
+    template <class Make>
+    ModelElement createOnce(Make&& make);
+
 private:
     friend class Orchestrator;
     Model m_model;
@@ -604,6 +612,20 @@ private:
     boost::container::small_vector<Builder*, 4> m_builders;
     boost::container::small_vector<std::pair<Builder const*, ModelElement>, 4> m_created;
 };
+
+template <class Make>
+ModelElement ModelElement::Builder::createOnce(Make&& make) {
+    if (Orchestrator* orchestrator = getOrchestrator()) {
+        if (ModelElement made = orchestrator->getCreatedElement(*this)) {
+            return made;
+        }
+        return make(*orchestrator);
+    }
+    Orchestrator orchestrator(*this);
+    ModelElement made = make(orchestrator);
+    orchestrator.commit();
+    return made;
+}
 
 // A random version-4 UUID from a per-thread generator.
 boost::uuids::uuid randomUuid();
