@@ -1,9 +1,7 @@
 #include <kf0/hq/Detail.hpp>
 
-#include <map>
-#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include <boost/lexical_cast.hpp>
 #include <boost/uuid/uuid_io.hpp>
@@ -18,6 +16,7 @@
 #include <vx/vx.hpp>
 
 #include "PrimitiveMarshalers.hpp"
+#include "io/Format.hpp"
 
 namespace kf::zero::hq::detail {
 
@@ -27,23 +26,15 @@ std::string utf8(std::u16string const& text) {
     return fl::i18n::ustring_to_utf8(text);
 }
 
-// The properties of a class and of its superclasses by name, found in the
-// registry's model once per class.
-meta::Property propertyNamed(meta::Class const& cls, std::u16string const& name) {
-    static std::mutex mutex;
-    static std::unordered_map<meta::Class::Impl const*, std::map<std::u16string, meta::Property>> cache;
-    std::lock_guard lock(mutex);
-    auto [entry, fresh] = cache.try_emplace(cls.getImpl());
-    if (fresh) {
-        for (ModelElement const& element : meta::MetaRegistry::getInstance()->getModel().getImpl()->getElements()) {
-            auto* property = dynamic_cast<meta::Property::Impl*>(element.getImpl());
-            if (property && property->getOwningType().getImpl() && cls->conformsTo(property->getOwningType())) {
-                entry->second.emplace(property->getName(), meta::Property(property));
-            }
+// The property of the class or of a superclass with the member name (UTF-8),
+// or an empty handle.
+meta::Property propertyNamed(meta::Class const& cls, std::string_view name) {
+    for (io::detail::PropertyInfo const& info : io::detail::typeInfo(cls).properties) {
+        if (info.name == name) {
+            return info.property;
         }
     }
-    auto found = entry->second.find(name);
-    return found == entry->second.end() ? meta::Property() : found->second;
+    return meta::Property();
 }
 
 // Gives the builder a field's content for the property.
@@ -110,10 +101,11 @@ std::unique_ptr<ModelElement::Builder> createBuilderFromStruct(vxArray const* ar
         return nullptr;
     }
     for (int field = 0; field < vxGetNumberOfFields(array); ++field) {
-        std::u16string const name = fl::i18n::utf8_to_ustring(vxGetFieldNameByNumber(array, field));
+        char const* const name = vxGetFieldNameByNumber(array, field);
         meta::Property const property = propertyNamed(cls, name);
         if (!property) {
-            kf::zero::detail::raise("kf0:messages", "NoSuchProperty", name, cls->getQualifiedName());
+            kf::zero::detail::raise("kf0:messages", "NoSuchProperty", fl::i18n::utf8_to_ustring(name),
+                                    cls->getQualifiedName());
         }
         give(*builder, property, vxGetFieldByNumber(array, index, field), model);
     }
