@@ -17,6 +17,8 @@
 #include <tobs/factory/Support.hpp>
 #include <vx/vx.hpp>
 
+#include "Payloads.hpp"
+
 namespace kf::zero::hq::detail {
 
 namespace {
@@ -130,42 +132,7 @@ struct Primitive<boost::uuids::uuid> {
     static boost::optional<boost::uuids::uuid> fromHost(vxArray const* array) { return extractUuid(array); }
 };
 
-template <class T>
-void destroy(void* payload) {
-    delete static_cast<T*>(payload);
-}
-
-template <class T>
-void* clone(void const* payload) {
-    return payload ? new T(*static_cast<T const*>(payload)) : nullptr;
-}
-
-template <class T>
-bool equal(void const* a, void const* b) {
-    return a && b ? *static_cast<T const*>(a) == *static_cast<T const*>(b) : a == b;
-}
-
-template <class T>
-unsigned long hashOf(void const* payload) {
-    T const& datum = *static_cast<T const*>(payload);
-    if constexpr (std::is_same_v<T, boost::uuids::uuid>) {
-        return services::hashers::KF0Hasher<boost::uuids::uuid>{}(datum);
-    } else if constexpr (std::is_integral_v<T>) {
-        return static_cast<unsigned long>(datum);
-    } else {
-        return std::hash<T>{}(datum);
-    }
-}
-
-template <class T>
-Value holding(meta::Type const& type, std::int32_t kind, T datum) {
-    Value value{ValueMeta(type, kind)};
-    value.payload = new T(std::move(datum));
-    value.deleter = &destroy<T>;
-    value.cloner = &clone<T>;
-    value.comparator = &equal<T>;
-    return value;
-}
+using payload::holding;
 
 template <class T>
 class PrimitiveMarshaler final : public ValueMarshaler {
@@ -187,7 +154,7 @@ public:
             raiseIncompatibleHostType(getTypeName());
         }
         Value value = holding(m_type, ValueMeta::Single, std::move(*datum));
-        value.hasher = &hashOf<T>;
+        value.hasher = &payload::hash<T>;
         return value;
     }
 
@@ -257,7 +224,7 @@ private:
             meta::Type const& type = whole.meta.type;
             for (T const& datum : *static_cast<Container const*>(whole.payload)) {
                 Value single = holding(type, ValueMeta::Single, datum);
-                single.hasher = &hashOf<T>;
+                single.hasher = &payload::hash<T>;
                 singles.push_back(std::move(single));
             }
             return singles;
@@ -290,7 +257,7 @@ std::vector<std::unique_ptr<ValueMarshaler>> primitiveMarshalers() {
 }
 
 Value elementValue(ModelElement const& element) {
-    return holding(meta::Type(element.getImpl()->getMetaClass()), ValueMeta::Single, element);
+    return payload::element(element);
 }
 
 }  // namespace kf::zero::hq::detail

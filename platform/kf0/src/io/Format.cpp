@@ -14,6 +14,8 @@
 #include <kf0/Errors.hpp>
 #include <kf0/Hash.hpp>
 
+#include "Payloads.hpp"
+
 namespace kf::zero::io::detail {
 
 namespace {
@@ -64,49 +66,6 @@ std::vector<PropertyInfo> propertiesOf(meta::Type const& type) {
         result.push_back(describe(f.property));
     }
     return result;
-}
-
-template <class T>
-void deleteDatum(void* payload) {
-    delete static_cast<T*>(payload);
-}
-
-template <class T>
-void* cloneDatum(void const* payload) {
-    return payload ? new T(*static_cast<T const*>(payload)) : nullptr;
-}
-
-template <class T>
-bool compareData(void const* a, void const* b) {
-    if (!a || !b) {
-        return a == b;
-    }
-    return *static_cast<T const*>(a) == *static_cast<T const*>(b);
-}
-
-// The hashes that the framework's values of these types answer.
-template <class T>
-unsigned long hashDatum(void const* payload) {
-    T const& datum = *static_cast<T const*>(payload);
-    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, unsigned int> || std::is_same_v<T, unsigned long>) {
-        return static_cast<unsigned long>(datum);
-    } else if constexpr (std::is_same_v<T, boost::uuids::uuid>) {
-        return services::hashers::KF0Hasher<boost::uuids::uuid>{}(datum);
-    } else {
-        return std::hash<T>{}(datum);
-    }
-}
-
-bool compareElements(void const* a, void const* b) {
-    if (!a || !b) {
-        return a == b;
-    }
-    return static_cast<ModelElement const*>(a)->getImpl() == static_cast<ModelElement const*>(b)->getImpl();
-}
-
-unsigned long hashElement(void const* payload) {
-    ModelElement const& element = *static_cast<ModelElement const*>(payload);
-    return element.getImpl() ? services::hashers::KF0Hasher<boost::uuids::uuid>{}(element.getImpl()->getUuid()) : 0;
 }
 
 bool isHex(char c) {
@@ -187,13 +146,7 @@ PropertyInfo describe(meta::Property const& property) {
 
 template <class T>
 Value primitiveValue(meta::Type const& type, T datum) {
-    Value value{ValueMeta(type)};
-    value.payload = new T(std::move(datum));
-    value.deleter = &deleteDatum<T>;
-    value.cloner = &cloneDatum<T>;
-    value.comparator = &compareData<T>;
-    value.hasher = &hashDatum<T>;
-    return value;
+    return payload::single(type, std::move(datum));
 }
 
 template Value primitiveValue<std::u16string>(meta::Type const&, std::u16string);
@@ -205,13 +158,7 @@ template Value primitiveValue<unsigned long>(meta::Type const&, unsigned long);
 template Value primitiveValue<boost::uuids::uuid>(meta::Type const&, boost::uuids::uuid);
 
 Value elementValue(ModelElement const& element) {
-    Value value{ValueMeta(meta::Type(element.getImpl()->getMetaClass()))};
-    value.payload = new ModelElement(element);
-    value.deleter = &deleteDatum<ModelElement>;
-    value.cloner = &cloneDatum<ModelElement>;
-    value.comparator = &compareElements;
-    value.hasher = &hashElement;
-    return value;
+    return payload::element(element);
 }
 
 // Every element handle is a standard-layout class whose only field is the
