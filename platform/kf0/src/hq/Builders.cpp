@@ -53,6 +53,7 @@ void give(ModelElement::Builder& builder, meta::Property const& property, vxArra
         if (!many && count != 1) {
             raiseIncompatibleHostType(className);
         }
+        tobs::InternedName const bindingName = tobs::internal::makeInterned(className);
         for (std::size_t i = 0; i < count; ++i) {
             if (property->getIsComposite()) {
                 std::unique_ptr<ModelElement::Builder> child = createBuilderFromStruct(content, i, model, cls);
@@ -62,7 +63,7 @@ void give(ModelElement::Builder& builder, meta::Property const& property, vxArra
                 builder.setOrAdd(property, child);
             } else {
                 tobs::COSInterface const* object = omGetArrayElement(content, i);
-                void* bound = object ? object->getBoundObject(tobs::internal::makeInterned(className)) : nullptr;
+                void* bound = object ? object->getBoundObject(bindingName) : nullptr;
                 if (bound == nullptr) {
                     raiseIncompatibleHostType(className);
                 }
