@@ -4,19 +4,25 @@
 // modules loaded, as the host runs them (USM mode: each session registers
 // the packages anew).
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>
 
+#include <fl/i18n.hpp>
 #include <host/Harness.hpp>
 #include <kf0/Element.hpp>
+#include <kf0/Meta.hpp>
 #include <kf0/hq/Wrappers.hpp>
 #include <tobs/COSClass.hpp>
 #include <tobs/om.hpp>
 
+#include "Consistency.hpp"
 #include "model/pattern/Handle.hpp"
 
 namespace bindingtest {
@@ -61,6 +67,18 @@ inline kf::zero::Model modelOf(Value const& object) {
     return kf::zero::hq::boundModel(object.array());
 }
 
+// An element's UUID as host text.
+inline Value uuidText(kf::zero::ModelElement const& element) {
+    return Value(boost::uuids::to_string(element.getImpl()->getUuid()).c_str());
+}
+
+// What a bound class is registered as: hidden or abstract, over its superclass.
+struct ClassShape {
+    bool hidden = false;
+    bool abstract = false;
+    char const* superclass = "kf.zero.ModelElement";
+};
+
 class BindingsHost : public ::testing::Test {
 protected:
     BindingsHost() {
@@ -68,6 +86,7 @@ protected:
         harness.loadModule(KF0_MODULE, "kf0");
         harness.loadModule(DQX_MODULE, "dqx");
         harness.loadModule(LIBRARY_MODULE, "dashboard_datamodel");
+        hostModel = newModel();
     }
 
     Value newModel() { return harness.construct(kf::zero::hq::ModelClassName); }
@@ -76,7 +95,47 @@ protected:
         return harness.get(object, property).toText();
     }
 
+    // The first output of a method.
+    Value call(Value const& object, std::string_view method, std::vector<Value> const& inputs = {}) {
+        return harness.call(object, method, inputs).at(0);
+    }
+    // A new object in the host's model, initialized by a struct of the fields.
+    Value make(std::string_view className, std::vector<std::pair<std::string, Value>> const& fields = {}) {
+        return harness.construct(className, {hostModel, Value::structure(fields)});
+    }
+    // A new object in the host's model, given the constructor's inputs after the model.
+    Value construct(std::string_view className, std::vector<Value> rest = {}) {
+        rest.insert(rest.begin(), hostModel);
+        return harness.construct(className, rest);
+    }
+
+    kf::zero::Model model() { return modelOf(hostModel); }
+    std::string dump() { return testsupport::dump(model()); }
+    testing::AssertionResult consistent() { return testsupport::consistent(model()); }
+
+    // The registration of a bound class, its one superclass, and its
+    // "StaticMetaClass" answering the meta-class of the same name.
+    void expectBoundClass(std::string_view className, ClassShape const& shape = {}) {
+        tobs::COSClass& cls = harness.findClass(className);
+        EXPECT_EQ(cls.getRegistrationOptions(), 2);
+        EXPECT_EQ(cls.getInfo()->isHidden(), shape.hidden);
+        EXPECT_EQ(cls.getInfo()->isAbstract(), shape.abstract);
+        EXPECT_TRUE(cls.getInfo()->isHandleClass());
+        ASSERT_EQ(cls.getSuperclasses().size(), 1u);
+        EXPECT_EQ(cls.getSuperclasses()[0].cls->getName(), name(shape.superclass));
+        EXPECT_EQ(cls.getSuperclasses()[0].arguments, (std::array<int, 3>{1, 0, 1}));
+
+        Value const metaClass = harness.callStatic(className, "StaticMetaClass").at(0);
+        auto const* bound = static_cast<kf::zero::ModelElement::Impl*>(
+            metaClass.object()->getBoundObject(name(kf::zero::hq::MetaClassClassName)));
+        auto const* meta = dynamic_cast<kf::zero::meta::Class::Impl const*>(bound);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(fl::i18n::ustring_to_utf8(meta->getQualifiedName()), className);
+    }
+
     host::Harness harness;
+    // A model of the host's, made with the session.
+    Value hostModel;
 };
 
 }  // namespace bindingtest

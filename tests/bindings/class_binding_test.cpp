@@ -27,20 +27,11 @@ AlgorithmDependency dependencyOf(Value const& object) {
     return dashboard::model::cast<AlgorithmDependency>(elementOf(object));
 }
 
-class AlgorithmDependencyBinding : public BindingsHost {
-protected:
-    Value model = newModel();
-};
+class AlgorithmDependencyBinding : public BindingsHost {};
 
 TEST_F(AlgorithmDependencyBinding, DefinesItsMembersInTheOrderOfItsTable) {
-    tobs::COSIterator members = harness.findClass(Dependency).getMembers();
-    std::vector<std::string> found;
-    while (tobs::COSMember const* member = members.nextElement()) {
-        std::visit([&](auto* info) { found.emplace_back(info->getName()); }, *member);
-    }
-    EXPECT_EQ(found, (std::vector<std::string>{"AlgorithmDependency", "ID", "StaticMetaClass", "copy"}));
-
     tobs::COSClass& cls = harness.findClass(Dependency);
+    EXPECT_EQ(membersOf(cls), (std::vector<std::string>{"AlgorithmDependency", "ID", "StaticMetaClass", "copy"}));
     tobs::COSMethodSignature const& constructor = cls.findConstructor()->getMethodSignature();
     EXPECT_EQ(constructor.getInputs().size(), 3u);
     EXPECT_EQ(constructor.getInputs()[0], name("kf.zero.Model"));
@@ -66,7 +57,7 @@ struct Pattern {
 class Construction : public AlgorithmDependencyBinding, public ::testing::WithParamInterface<Pattern> {};
 
 TEST_P(Construction, AcceptsEachInputPattern) {
-    std::vector<Value> inputs{model};
+    std::vector<Value> inputs{hostModel};
     for (Value const& input : GetParam().inputs()) {
         inputs.push_back(input);
     }
@@ -75,13 +66,13 @@ TEST_P(Construction, AcceptsEachInputPattern) {
     EXPECT_EQ(text(object, "ID"), GetParam().id);
     AlgorithmDependency const made = dependencyOf(object);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->getModel(), modelOf(model));
+    EXPECT_EQ(made->getModel(), model());
     if (GetParam().givenUuid) {
         EXPECT_EQ(made->getUuid(), uuid);
     } else {
         EXPECT_FALSE(made->getUuid().is_nil());
     }
-    EXPECT_TRUE(testsupport::consistent(modelOf(model)));
+    EXPECT_TRUE(testsupport::consistent(model()));
 }
 
 Value init() {
@@ -109,8 +100,8 @@ struct Refusal {
 class RefusedConstruction : public AlgorithmDependencyBinding, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedConstruction, CreatesNothing) {
-    EXPECT_EQ(hostErrorOf([&] { harness.construct(Dependency, GetParam().inputs(model)); }), GetParam().error);
-    EXPECT_EQ(modelOf(model).getImpl()->size(), 0u);
+    EXPECT_EQ(hostErrorOf([&] { harness.construct(Dependency, GetParam().inputs(hostModel)); }), GetParam().error);
+    EXPECT_EQ(model().getImpl()->size(), 0u);
 }
 
 std::vector<Value> with(Value const& model, std::vector<Value> const& rest) {
@@ -152,25 +143,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AlgorithmDependencyBinding, NeedsALiveModel) {
     EXPECT_EQ(hostErrorOf([&] { harness.construct(Dependency); }), "Vestra:class:NotEnoughInputs");
-    destroyModel(model);
-    EXPECT_EQ(hostErrorOf([&] { harness.construct(Dependency, {model}); }), "kf0:messages:CannotCreateWithoutModel");
+    destroyModel(hostModel);
+    EXPECT_EQ(hostErrorOf([&] { construct(Dependency); }),
+              "kf0:messages:CannotCreateWithoutModel");
 }
 
 TEST_F(AlgorithmDependencyBinding, PropertiesReachTheElement) {
-    Value const object = harness.construct(Dependency, {model});
+    Value const object = construct(Dependency);
     harness.set(object, "ID", Value(u"Zo\u00eb"));
     EXPECT_EQ(dependencyOf(object)->getID(), u"Zo\u00eb");
     EXPECT_EQ(text(object, "ID"), u"Zo\u00eb");
     EXPECT_EQ(hostErrorOf([&] { harness.set(object, "ID", Value(1.0)); }), "Vestra:factory:NotText");
-    EXPECT_TRUE(testsupport::consistent(modelOf(model)));
+    EXPECT_TRUE(testsupport::consistent(model()));
 }
 
 // Nothing reaches a dead element: properties and methods answer the host's
 // invalid-handle error.
 TEST_F(AlgorithmDependencyBinding, ADeadElementIsAnInvalidHandle) {
-    Value const object = harness.construct(Dependency, {model, init()});
+    Value const object = harness.construct(Dependency, {hostModel, init()});
     Value const other = newModel();
-    destroyModel(model);
+    destroyModel(hostModel);
     EXPECT_EQ(hostErrorOf([&] { harness.get(object, "ID"); }), "Vestra:class:InvalidHandle");
     EXPECT_EQ(hostErrorOf([&] { harness.set(object, "ID", Value(u"b")); }), "Vestra:class:InvalidHandle");
     EXPECT_EQ(hostErrorOf([&] { harness.call(object, "copy", {other}); }), "Vestra:class:InvalidHandle");
@@ -182,9 +174,9 @@ TEST_F(AlgorithmDependencyBinding, ADeadElementIsAnInvalidHandle) {
 // A caller that gives fewer inputs than a method reads is refused; one that
 // wants no outputs gets none.
 TEST_F(AlgorithmDependencyBinding, MethodsCheckTheirCountsOfInputsAndOutputs) {
-    Value const object = harness.construct(Dependency, {model, init()});
+    Value const object = harness.construct(Dependency, {hostModel, init()});
     tobs::COSClass& cls = harness.findClass(Dependency);
-    tobs::COSValue const inputs[] = {tobs::COSValue(object.array()), tobs::COSValue(model.array())};
+    tobs::COSValue const inputs[] = {tobs::COSValue(object.array()), tobs::COSValue(hostModel.array())};
     int nlhs = 0;
     tobs::COSMethodInfo& copy = *cls.findMethod(name("copy"));
     for (int nrhs : {0, 1}) {
@@ -193,18 +185,18 @@ TEST_F(AlgorithmDependencyBinding, MethodsCheckTheirCountsOfInputsAndOutputs) {
     }
     copy.invoke(harness.client(), nlhs, nullptr, 2, inputs);
     EXPECT_EQ(nlhs, 1);
-    EXPECT_EQ(modelOf(model).getImpl()->size(), 2u);
+    EXPECT_EQ(model().getImpl()->size(), 2u);
     EXPECT_TRUE(testsupport::raises(
         [&] { cls.findConstructor()->invoke(harness.client(), nlhs, nullptr, 1, &inputs[1]); }, "kf0:messages",
         "InvalidValue"));
     nlhs = 0;
     cls.findMethod(name("StaticMetaClass"))->invoke(harness.client(), nlhs, nullptr, 0, nullptr);
     EXPECT_EQ(nlhs, 0);
-    EXPECT_EQ(modelOf(model).getImpl()->size(), 2u);
+    EXPECT_EQ(model().getImpl()->size(), 2u);
 }
 
 TEST_F(AlgorithmDependencyBinding, CopiesIntoTheModelGiven) {
-    Value const object = harness.construct(Dependency, {model, init()});
+    Value const object = harness.construct(Dependency, {hostModel, init()});
     Value const target = newModel();
     std::vector<Value> const copies = harness.call(object, "copy", {target});
     ASSERT_EQ(copies.size(), 1u);
@@ -232,7 +224,7 @@ TEST_F(AlgorithmDependencyBinding, ReleasingTheObjectDropsItsReference) {
     AlgorithmDependency held;
     long withHostObject = 0;
     {
-        Value const object = harness.construct(Dependency, {model});
+        Value const object = construct(Dependency);
         held = dependencyOf(object);
         withHostObject = held.getImpl()->getRefCount();
         Value const copy = object;

@@ -1,7 +1,6 @@
 // The bindings of the five classes of "metric.data.config".
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,13 +10,10 @@
 
 #include <boost/uuid/string_generator.hpp>
 
-#include <fl/i18n.hpp>
-
 #include <tobs/COSPackage.hpp>
 #include <tobs/factory/Methods.hpp>
 
 #include "BindingsHost.hpp"
-#include "Consistency.hpp"
 #include "Journal.hpp"
 #include "Messages.hpp"
 #include "model/config/Configuration.hpp"
@@ -42,16 +38,7 @@ constexpr char const* UuidText = "0c4924d0-b919-32dd-90f3-0367fc4ffce5";
 
 class ConfigBindings : public BindingsHost {
 protected:
-    Value make(char const* className, std::vector<std::pair<std::string, Value>> const& fields = {}) {
-        return harness.construct(className, {hostModel, Value::structure(fields)});
-    }
-    Value call(Value const& object, char const* method, std::vector<Value> const& inputs = {}) {
-        return harness.call(object, method, inputs).at(0);
-    }
-    kf::zero::Model model() { return modelOf(hostModel); }
     std::size_t elements() { return model().getImpl()->size(); }
-
-    Value hostModel = newModel();
 };
 
 struct CreateIntoRow {
@@ -74,11 +61,7 @@ TEST_P(ConfigMembers, DefineTheirTable) {
     Table const& table = GetParam();
     tobs::COSClass& cls = harness.findClass(table.className);
     EXPECT_EQ(membersOf(cls), table.members);
-    EXPECT_EQ(cls.getRegistrationOptions(), 2);
-    EXPECT_FALSE(cls.getInfo()->isAbstract());
-    EXPECT_FALSE(cls.getInfo()->isHidden());
-    ASSERT_EQ(cls.getSuperclasses().size(), 1u);
-    EXPECT_EQ(cls.getSuperclasses()[0].cls->getName(), name("kf.zero.ModelElement"));
+    ASSERT_NO_FATAL_FAILURE(expectBoundClass(table.className));
     for (auto const& [property, type] : table.propertyTypes) {
         tobs::COSPropInfo const* info = cls.findProperty(name(property));
         ASSERT_NE(info, nullptr) << property;
@@ -86,12 +69,6 @@ TEST_P(ConfigMembers, DefineTheirTable) {
         bool const collection = std::string(type) == "kf.zero.Set";
         EXPECT_EQ(info->isReadOnly(), collection) << property;
     }
-    Value const metaClass = harness.callStatic(table.className, "StaticMetaClass").at(0);
-    auto const* bound =
-        static_cast<kf::zero::ModelElement::Impl*>(metaClass.object()->getBoundObject(name("kf.zero.meta.Class")));
-    auto const* meta = dynamic_cast<kf::zero::meta::Class::Impl const*>(bound);
-    ASSERT_NE(meta, nullptr);
-    EXPECT_EQ(fl::i18n::ustring_to_utf8(meta->getQualifiedName()), table.className);
     tobs::COSMethodSignature const& constructor = cls.findConstructor()->getMethodSignature();
     EXPECT_EQ(constructor.getOutputs()[0], name(table.className));
     EXPECT_EQ(constructor.getOptionalInputs(), 2);
@@ -164,7 +141,7 @@ TEST_F(ConfigBindings, AConstructorBuildsContainedChildrenFromStructs) {
     EXPECT_EQ((*made.begin())->getMetricID(), u"m1");
     EXPECT_EQ((*(made.begin() + 1))->getAppliesTo(), u"files");
     EXPECT_EQ(elements(), 3u);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 // Each text reaches its own property and reads back; the text already held
@@ -196,7 +173,7 @@ TEST_F(ConfigBindings, TextsReachTheirSetters) {
     Value const threshold = make(ThresholdClass, {{"MetricID", Value(u"m")}});
     harness.set(threshold, "AppliesTo", Value(u"files"));
     EXPECT_EQ(handleOf<Threshold>(threshold)->getMetricID(), u"m");
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 // Numbers reach the setters bit for bit; a logical is true for any value
@@ -219,12 +196,12 @@ TEST_F(ConfigBindings, ARangesValuesReachItsSetters) {
     cls.findProperty(name("IncludeEnd"))->set(*range.object(), tobs::COSValue::fromUint64(0));
     EXPECT_FALSE(element->getIncludeEnd());
 
-    std::string const before = testsupport::dump(model());
+    std::string const before = dump();
     testsupport::RecordingListener journal(model());
     harness.set(range, "End", Value(tiny));
     harness.set(range, "IncludeStart", Value(true));
     EXPECT_TRUE(journal.events.empty());
-    EXPECT_EQ(testsupport::dump(model()), before);
+    EXPECT_EQ(dump(), before);
 }
 
 // The range is referred to: its one host object travels both ways; an
@@ -254,7 +231,7 @@ TEST_F(ConfigBindings, AClassificationsRangeIsAReference) {
     EXPECT_FALSE(handleOf<Classification>(classification)->hasRange());
     // The range is not contained: it stays in the model.
     EXPECT_TRUE(handleOf<MetricRange>(range));
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 // Declared "kf.zero.Set", the lists arrive as sequences and the keyed
@@ -302,7 +279,7 @@ TEST_F(ConfigBindings, CreateIntoAListAppends) {
     EXPECT_EQ(text(classification, "Category"), u"low");
     EXPECT_EQ(handleOf<Classification>(classification).getImpl()->basicContainer(), elementOf(first).getImpl());
     EXPECT_EQ(elements(), 5u);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 TEST_F(ConfigBindings, CreateIntoRefusesInputsThatGiveNoBuilderOrUuid) {
@@ -348,7 +325,7 @@ TEST_F(ConfigBindings, CreateIntoTheKeyedConfigurationsRefusesAKeyInUse) {
                    element.getImpl()->basicContainer() == nullptr;
     }
     EXPECT_EQ(unowned, 1);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 // The element is made before its owner's list is fetched: a dead owner is

@@ -1,364 +1,28 @@
-// The bindings of the algorithm descriptor classes: their member tables, the
-// locale lookup, the creating methods, copies and the errors of each.
+// The bindings of the algorithm descriptor classes: the locale lookup and
+// the creating methods.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <ostream>
-#include <span>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include <boost/uuid/string_generator.hpp>
 
 #include <fl/i18n.hpp>
-#include <kf0/hq/Packages.hpp>
 #include <tobs/factory/Methods.hpp>
-#include <tobs/factory/Properties.hpp>
 
-#include "BindingsHost.hpp"
-#include "Consistency.hpp"
-#include "Messages.hpp"
-#include "model/data/AlgorithmDynamicProperties.hpp"
-#include "model/data/AlgorithmStaticProperties.hpp"
+#include "DescriptorBindings.hpp"
 
 namespace {
 
-using namespace bindingtest;
+using namespace descriptortest;
 using kf::zero::ModelElement;
 using metric::data::AlgorithmDynamicProperties;
 using metric::data::AlgorithmMetaInfo;
 using metric::data::AlgorithmStaticProperties;
-using metric::data::MetricValueMetaInfo;
-using metric::data::ParameterValue;
-
-constexpr char const* Dynamic = "metric.data.AlgorithmDynamicProperties";
-constexpr char const* MetaInfo = "metric.data.AlgorithmMetaInfo";
-constexpr char const* Static = "metric.data.AlgorithmStaticProperties";
-constexpr char const* ValueInfo = "metric.data.MetricValueMetaInfo";
-constexpr char const* ParameterInfo = "metric.data.ParameterMetaInfo";
-constexpr char const* Parameter = "metric.data.ParameterValue";
-constexpr char const* Dependency = "metric.data.AlgorithmDependency";
-constexpr char const* Query = "dqx.gdb.QueryConfiguration";
-constexpr char const* ModelClass = "kf.zero.Model";
-constexpr char const* Text = "TobsFactoryString scalar";
-constexpr char const* Set = "kf.zero.Set";
-constexpr char const* UuidText = "0c4924d0-b919-32dd-90f3-0367fc4ffce5";
-
-// A member as the host sees it: a property (host type, read-only, flag word)
-// or a method (output, inputs, optional inputs, attribute word).
-struct Member {
-    std::string name;
-    bool isMethod;
-    std::string type;
-    std::vector<std::string> inputs;
-    int optional;
-    bool readOnly;
-    std::uint32_t word;
-};
-
-Member property(std::string name, std::string type, std::uint32_t flags = 0) {
-    return {std::move(name), false, std::move(type), {}, 0, false, flags};
-}
-Member readOnly(std::string name, std::string type = Set, std::uint32_t flags = 0) {
-    return {std::move(name), false, std::move(type), {}, 0, true, flags};
-}
-Member method(std::string name, std::string output, std::vector<std::string> inputs, int optional = 0,
-              std::uint32_t attributes = 0) {
-    return {std::move(name), true, std::move(output), std::move(inputs), optional, false, attributes};
-}
-
-struct Table {
-    char const* className;
-    bool hidden;
-    std::vector<Member> properties;
-    // Methods between the properties and "StaticMetaClass".
-    std::vector<Member> creating;
-    std::uint32_t copyAttributes;
-    // Methods after "copy".
-    std::vector<Member> specific;
-
-    std::string shortName() const {
-        std::string const qualified = className;
-        return qualified.substr(qualified.rfind('.') + 1);
-    }
-    // Every member in the order of the class definition.
-    std::vector<Member> members() const {
-        std::vector<Member> all{method(shortName(), className, {ModelClass, "any", "any"}, 2)};
-        all.insert(all.end(), properties.begin(), properties.end());
-        all.insert(all.end(), creating.begin(), creating.end());
-        all.push_back(method("StaticMetaClass", "kf.zero.meta.Class", {}, 0, 0x208));
-        all.push_back(method("copy", className, {className, ModelClass}, 0, copyAttributes));
-        all.insert(all.end(), specific.begin(), specific.end());
-        return all;
-    }
-};
-
-Member createInto(char const* owner, std::string property, std::string element) {
-    return method("createInto" + property, std::move(element), {owner, "any", "char"}, 2);
-}
-Member createEmptyInstance(char const* owner) {
-    return method("createEmptyInstance", owner, {ModelClass}, 0, 0x8);
-}
-
-std::vector<Table> const tables{
-    {Dynamic,
-     false,
-     {property("ID", Text), property("AlgorithmID", Text), property("MapKey", Text), property("AnchorID", Text),
-      readOnly("MetaInformation"), readOnly("AlgorithmDependencies"), readOnly("ParameterValues")},
-     {createInto(Dynamic, "MetaInformation", MetaInfo), createInto(Dynamic, "AlgorithmDependencies", Dependency),
-      createInto(Dynamic, "ParameterValues", Parameter)},
-     0,
-     {method("getMetaInfoForCurrentLocale", MetaInfo, {Dynamic}),
-      method("getMetaInfoForLocale", MetaInfo, {Dynamic, "char"}), method("addLocale", "", {Dynamic, "char"}),
-      method("addAlgorithmDependency", "", {Dynamic, Text}), createEmptyInstance(Dynamic)}},
-    {MetaInfo,
-     false,
-     {property("Name", Text), property("Description", Text), property("Locale", "char"),
-      property("ValueName", ValueInfo), readOnly("ParameterNames")},
-     {createInto(MetaInfo, "ValueName", ValueInfo), createInto(MetaInfo, "ParameterNames", ParameterInfo)},
-     0,
-     {createEmptyInstance(MetaInfo)}},
-    {Static,
-     false,
-     {property("AlgorithmID", Text), property("Version", "uint32 scalar"), property("IsBuiltIn", "logical scalar"),
-      property("DashboardScope", Text), property("ExecutionScope", Query),
-      property("ExecutionContext", "metric.data.Context"), property("ValueDataType", "metric.data.ValueType"),
-      readOnly("DefaultParameterValues"), readOnly("DataServiceDependencies")},
-     {createInto(Static, "ExecutionScope", Query), createInto(Static, "DefaultParameterValues", Parameter),
-      createInto(Static, "DataServiceDependencies", Dependency)},
-     0,
-     {createEmptyInstance(Static)}},
-    {ValueInfo,
-     true,
-     {property("Type", "metric.data.ValueType", 0x800), property("Name", Text, 0x800), property("Unit", Text, 0x800),
-      readOnly("Fields", "kf.zero.PrimitiveSet", 0x800), readOnly("EnumNames", "kf.zero.PrimitiveSet", 0x800)},
-     {},
-     0x2,
-     {}},
-    {ParameterInfo, false, {property("ID", Text), property("Name", Text)}, {}, 0, {}},
-    {Parameter,
-     false,
-     {property("ID", Text), property("Value", "metric.data.MetricDynamicValue")},
-     {createInto(Parameter, "Value", "metric.data.MetricDynamicValue")},
-     0,
-     {createEmptyInstance(Parameter)}},
-};
-
-void PrintTo(Table const& table, std::ostream* out) {
-    *out << table.className;
-}
-
-std::string tableName(::testing::TestParamInfo<Table> const& info) {
-    return info.param.shortName();
-}
-
-std::vector<std::string> names(std::span<tobs::InternedName const> interned) {
-    std::vector<std::string> found;
-    for (tobs::InternedName const& each : interned) {
-        found.emplace_back(each.view());
-    }
-    return found;
-}
-
-// The element that holds the element of a host object, or an empty handle.
-ModelElement containerOf(Value const& object) {
-    return elementOf(object).getImpl()->container();
-}
-
-class DescriptorBindings : public BindingsHost {
-protected:
-    kf::zero::Model model() { return modelOf(hostModel); }
-    std::size_t size() { return model().getImpl()->size(); }
-    Value make(char const* className, std::vector<std::pair<std::string, Value>> const& fields = {}) {
-        return harness.construct(className, {hostModel, Value::structure(fields)});
-    }
-    Value call(Value const& object, char const* method, std::vector<Value> const& inputs = {}) {
-        return harness.call(object, method, inputs).at(0);
-    }
-    // A host value for a required input of a declared type.
-    Value inputOf(std::string const& type) {
-        if (type == ModelClass) {
-            return hostModel;
-        }
-        return type == "char" ? Value("en") : Value(u"x");
-    }
-
-    Value hostModel = newModel();
-};
-
-class DescriptorMembers : public DescriptorBindings, public ::testing::WithParamInterface<Table> {};
-
-TEST_P(DescriptorMembers, DefineTheirTableInOrder) {
-    Table const& table = GetParam();
-    tobs::COSClass& cls = harness.findClass(table.className);
-    EXPECT_EQ(cls.getRegistrationOptions(), 2);
-    EXPECT_EQ(cls.getInfo()->isHidden(), table.hidden);
-    EXPECT_FALSE(cls.getInfo()->isAbstract());
-    EXPECT_TRUE(cls.getInfo()->isHandleClass());
-    ASSERT_EQ(cls.getSuperclasses().size(), 1u);
-    EXPECT_EQ(cls.getSuperclasses()[0].cls->getName(), name("kf.zero.ModelElement"));
-    EXPECT_EQ(cls.getSuperclasses()[0].arguments, (std::array<int, 3>{1, 0, 1}));
-
-    std::vector<Member> const expected = table.members();
-    tobs::COSIterator members = cls.getMembers();
-    std::size_t index = 0;
-    while (tobs::COSMember const* member = members.nextElement()) {
-        ASSERT_LT(index, expected.size());
-        Member const& want = expected[index++];
-        SCOPED_TRACE(want.name);
-        if (auto* const* info = std::get_if<tobs::COSPropInfo*>(member)) {
-            auto const* impl = dynamic_cast<tobs::factory::impl::PropertyImplBase const*>(*info);
-            ASSERT_NE(impl, nullptr);
-            EXPECT_FALSE(want.isMethod);
-            EXPECT_EQ(impl->getName(), want.name);
-            EXPECT_EQ(impl->getTypeName(), want.type);
-            EXPECT_EQ(impl->isReadOnly(), want.readOnly);
-            EXPECT_EQ(impl->getFlags(), want.word);
-            EXPECT_EQ(impl->isVisible(), !table.hidden);
-            continue;
-        }
-        auto const* impl = dynamic_cast<tobs::factory::TobsMethod const*>(std::get<tobs::COSMethodInfo*>(*member));
-        ASSERT_NE(impl, nullptr);
-        EXPECT_TRUE(want.isMethod);
-        EXPECT_EQ(impl->getName(), want.name);
-        EXPECT_EQ(impl->getAttributes(), want.word);
-        EXPECT_EQ(impl->isStatic(), (want.word & 0x8) != 0);
-        EXPECT_EQ(impl->isVisible(), (want.word & 0x2) == 0);
-        tobs::COSMethodSignature const& signature = impl->getMethodSignature();
-        EXPECT_EQ(names(signature.getOutputs()),
-                  want.type.empty() ? std::vector<std::string>{} : std::vector<std::string>{want.type});
-        EXPECT_EQ(names(signature.getInputs()), want.inputs);
-        EXPECT_EQ(signature.getOptionalInputs(), want.optional);
-        EXPECT_EQ(signature.getArgumentNames().size(), index == 1 ? 3u : 0u);
-    }
-    EXPECT_EQ(index, expected.size());
-}
-
-// Every instance method refuses a self that is no live element of its class
-// and a call with fewer inputs than it reads, before touching any model.
-TEST_P(DescriptorMembers, MethodsRefuseADeadSelfAndMissingInputs) {
-    Table const& table = GetParam();
-    Value const object = harness.construct(table.className, {hostModel});
-    Value const other = harness.construct(Dependency, {hostModel});
-    Value const deadModel = newModel();
-    Value const dead = harness.construct(table.className, {deadModel});
-    destroyModel(deadModel);
-    std::size_t const before = size();
-    for (Member const& member : table.members()) {
-        if (!member.isMethod || member.name == table.shortName() || member.name == "StaticMetaClass") {
-            continue;
-        }
-        SCOPED_TRACE(member.name);
-        int const required = static_cast<int>(member.inputs.size()) - member.optional;
-        std::vector<Value> inputs;
-        for (int i = 0; i < required; ++i) {
-            inputs.push_back(i == 0 && member.inputs[0] == table.className ? object : inputOf(member.inputs[i]));
-        }
-        std::vector<tobs::COSValue> slots;
-        for (Value const& input : inputs) {
-            slots.emplace_back(input.array());
-        }
-        tobs::COSMethodInfo& info = *harness.findClass(table.className).findMethod(name(member.name));
-        int nlhs = 0;
-        EXPECT_TRUE(
-            testsupport::raises([&] { info.invoke(harness.client(), nlhs, nullptr, required - 1, slots.data()); },
-                                "kf0:messages", "InvalidValue"));
-        if (member.word & 0x8) {
-            continue;
-        }
-        for (Value const& self : {dead, other, Value()}) {
-            inputs[0] = self;
-            EXPECT_EQ(hostErrorOf([&] { harness.callStatic(table.className, member.name, inputs); }),
-                      "Vestra:class:InvalidHandle");
-        }
-    }
-    EXPECT_EQ(size(), before);
-    EXPECT_TRUE(testsupport::consistent(model()));
-}
-
-// A copy is of the same class in the model given, which must be alive.
-TEST_P(DescriptorMembers, CopyIntoALiveModelOnly) {
-    Table const& table = GetParam();
-    Value const object = harness.construct(table.className, {hostModel});
-    Value const target = newModel();
-    Value const copy = call(object, "copy", {target});
-    EXPECT_TRUE(vxIsClass(copy.array(), table.className));
-    EXPECT_NE(elementOf(copy), elementOf(object));
-    EXPECT_EQ(elementOf(copy).getImpl()->getModel(), modelOf(target));
-    EXPECT_TRUE(testsupport::consistent(modelOf(target)));
-
-    Value const dead = newModel();
-    destroyModel(dead);
-    std::size_t const before = modelOf(target).getImpl()->size();
-    for (Value const& into : {Value(), Value(u"m"), dead}) {
-        EXPECT_EQ(hostErrorOf([&] { harness.call(object, "copy", {into}); }), "kf0:messages:CannotCreateWithoutModel");
-    }
-    EXPECT_EQ(modelOf(target).getImpl()->size(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Classes, DescriptorMembers, ::testing::ValuesIn(tables), tableName);
-
-struct EmptyInstance {
-    char const* className;
-    // What the new element holds, read through the host.
-    std::function<void(host::Harness& harness, Value const& made)> check;
-};
-
-class EmptyInstances : public DescriptorBindings, public ::testing::WithParamInterface<EmptyInstance> {};
-
-TEST_P(EmptyInstances, AreMadeInTheModelGiven) {
-    Value const made = harness.callStatic(GetParam().className, "createEmptyInstance", {hostModel}).at(0);
-    EXPECT_TRUE(vxIsClass(made.array(), GetParam().className));
-    EXPECT_EQ(elementOf(made).getImpl()->getModel(), model());
-    GetParam().check(harness, made);
-    EXPECT_TRUE(testsupport::consistent(model()));
-
-    std::size_t const before = size();
-    Value const dead = newModel();
-    destroyModel(dead);
-    for (Value const& into : {Value(), Value(u"m"), dead}) {
-        EXPECT_EQ(hostErrorOf([&] { harness.callStatic(GetParam().className, "createEmptyInstance", {into}); }),
-                  "kf0:messages:CannotCreateWithoutModel");
-    }
-    EXPECT_EQ(size(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Classes, EmptyInstances,
-    ::testing::Values(EmptyInstance{Dynamic,
-                                    [](host::Harness& h, Value const& made) {
-                                        EXPECT_EQ(h.get(made, "ID").toText(), u"");
-                                        EXPECT_TRUE(dashboard::model::cast<AlgorithmDynamicProperties>(elementOf(made))
-                                                        ->getMetaInformation()
-                                                        .empty());
-                                    }},
-                      EmptyInstance{MetaInfo,
-                                    [](host::Harness& h, Value const& made) {
-                                        EXPECT_TRUE(vxIsClass(h.get(made, "ValueName").array(), ValueInfo));
-                                        EXPECT_TRUE(elementOf(h.get(made, "ValueName")));
-                                        EXPECT_TRUE(vxIsClass(h.get(made, "ParameterNames").array(), "kf.zero.Map"));
-                                    }},
-                      EmptyInstance{Static,
-                                    [](host::Harness& h, Value const& made) {
-                                        EXPECT_EQ(h.get(made, "DashboardScope").toText(), u"SoftwareUnit");
-                                        Value const scope = h.get(made, "ExecutionScope");
-                                        EXPECT_TRUE(vxIsClass(scope.array(), Query));
-                                        EXPECT_EQ(containerOf(scope), elementOf(made));
-                                    }},
-                      EmptyInstance{Parameter,
-                                    [](host::Harness& h, Value const& made) {
-                                        EXPECT_TRUE(vxIsClass(h.get(made, "Value").array(), "metric.data.StringValue"));
-                                    }}),
-    [](auto const& info) {
-        std::string const qualified = info.param.className;
-        return qualified.substr(qualified.rfind('.') + 1);
-    });
 
 struct Lookup {
     char const* name;
@@ -375,7 +39,7 @@ class LocaleLookup : public DescriptorBindings, public ::testing::WithParamInter
 // The entries are made through the host; the answer of a lookup that finds
 // nothing is an empty object of the meta information's class.
 TEST_P(LocaleLookup, FallsBackByLanguageThenEnglishThenTheFirstEntry) {
-    Value const object = harness.construct(Dynamic, {hostModel});
+    Value const object = construct(Dynamic);
     for (char const* locale : GetParam().locales) {
         EXPECT_TRUE(harness.call(object, "addLocale", {Value(locale)}).empty());
     }
@@ -395,7 +59,7 @@ TEST_P(LocaleLookup, FallsBackByLanguageThenEnglishThenTheFirstEntry) {
     Value const current = call(object, "getMetaInfoForCurrentLocale");
     fl::i18n::ZrLocale::global(previous);
     EXPECT_EQ(elementOf(current), elementOf(call(object, "getMetaInfoForLocale", {Value("de_AT")})));
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -413,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Without any entry the model's own error reaches the host.
 TEST_F(DescriptorBindings, ALookupWithoutMetaInformationIsRefused) {
-    Value const object = harness.construct(Dynamic, {hostModel});
+    Value const object = construct(Dynamic);
     for (char const* method : {"getMetaInfoForCurrentLocale", "getMetaInfoForLocale"}) {
         std::vector<Value> const inputs =
             std::string(method) == "getMetaInfoForLocale" ? std::vector<Value>{Value("de")} : std::vector<Value>{};
@@ -433,7 +97,7 @@ TEST_F(DescriptorBindings, ALookupWithoutMetaInformationIsRefused) {
 }
 
 TEST_F(DescriptorBindings, AddingLocalesAndDependenciesAnswersNothing) {
-    Value const object = harness.construct(Dynamic, {hostModel});
+    Value const object = construct(Dynamic);
     AlgorithmDynamicProperties const element = dashboard::model::cast<AlgorithmDynamicProperties>(elementOf(object));
     EXPECT_TRUE(harness.call(object, "addLocale", {Value("de_DE")}, 1).empty());
     EXPECT_TRUE(harness.call(object, "addAlgorithmDependency", {Value(u"m1")}, 1).empty());
@@ -445,7 +109,7 @@ TEST_F(DescriptorBindings, AddingLocalesAndDependenciesAnswersNothing) {
     }
     EXPECT_EQ(hostErrorOf([&] { harness.call(object, "addLocale", {Value("de_DE")}); }),
               "kf0:messages:UniquenessConstraint");
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 struct Keyed {
@@ -467,7 +131,7 @@ class KeyedCreation : public DescriptorBindings, public ::testing::WithParamInte
 // model outside the map, and the map is as it was.
 TEST_P(KeyedCreation, InsertsUnderTheKeyAndRefusesATakenOne) {
     Keyed const& keyed = GetParam();
-    Value const owner = harness.construct(keyed.owner, {hostModel});
+    Value const owner = construct(keyed.owner);
     Value const made = call(owner, keyed.method, {Value::structure({{keyed.key, keyed.first}}), Value(UuidText)});
     EXPECT_TRUE(vxIsClass(made.array(), keyed.element));
     EXPECT_EQ(elementOf(made).getImpl()->getUuid(), boost::uuids::string_generator()(UuidText));
@@ -496,13 +160,13 @@ TEST_P(KeyedCreation, InsertsUnderTheKeyAndRefusesATakenOne) {
 
     // The key setter keeps the map keyed: a taken key is refused and changes
     // nothing; a free one moves the entry, so its old key is free again.
-    std::string const unchanged = testsupport::dump(model());
+    std::string const unchanged = dump();
     EXPECT_EQ(hostErrorOf([&] { harness.set(plain, keyed.key, keyed.first); }), "kf0:messages:UniquenessConstraint");
-    EXPECT_EQ(testsupport::dump(model()), unchanged);
+    EXPECT_EQ(dump(), unchanged);
     harness.set(plain, keyed.key, keyed.third);
     call(owner, keyed.method, {Value::structure({{keyed.key, keyed.second}})});
     EXPECT_EQ(keyed.count(elementOf(owner)), 4u);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 template <class Owner, auto get>
@@ -543,7 +207,7 @@ TEST_P(AppendingCreation, AppendsEachNewElement) {
         EXPECT_EQ(containerOf(made), elementOf(owner));
     }
     EXPECT_EQ(GetParam().ids(elementOf(owner)), (std::vector<std::u16string>{u"m1", u"", u""}));
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 template <class Owner, auto get>
@@ -581,7 +245,7 @@ class SingleCreation : public DescriptorBindings, public ::testing::WithParamInt
 TEST_P(SingleCreation, ReplacesTheChildHeld) {
     Single const& single = GetParam();
     std::string const method = std::string("createInto") + single.property;
-    Value const owner = harness.construct(single.owner, {hostModel});
+    Value const owner = construct(single.owner);
     Value const first = call(owner, method.c_str(), {Value::structure(single.fields)});
     Value const second = call(owner, method.c_str());
     EXPECT_TRUE(vxIsClass(second.array(), single.element));
@@ -599,7 +263,7 @@ TEST_P(SingleCreation, ReplacesTheChildHeld) {
     EXPECT_FALSE(elementOf(none));
     EXPECT_FALSE(containerOf(first));
     EXPECT_EQ(size(), 3u);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 INSTANTIATE_TEST_SUITE_P(Children, SingleCreation,
@@ -621,118 +285,6 @@ TEST_F(DescriptorBindings, CreateIntoValueWithoutABuilderIsAnInvalidValue) {
     }
     EXPECT_EQ(size(), before);
     EXPECT_TRUE(harness.get(parameter, "Value").sameObject(held));
-}
-
-// A value is read under its own class and assigned from any value object.
-TEST_F(DescriptorBindings, AParametersValueTravelsUnderItsOwnClass) {
-    Value const parameter = harness.construct(Parameter, {hostModel});
-    EXPECT_TRUE(vxIsClass(harness.get(parameter, "Value").array(), "metric.data.MetricDynamicValue"));
-    Value const number = make("metric.data.DoubleValue", {{"Value", Value(2.5)}});
-    harness.set(parameter, "Value", number);
-    Value const read = harness.get(parameter, "Value");
-    EXPECT_TRUE(vxIsClass(read.array(), "metric.data.DoubleValue"));
-    EXPECT_TRUE(read.sameObject(number));
-    EXPECT_EQ(containerOf(number), elementOf(parameter));
-    harness.set(parameter, "Value", Value());
-    EXPECT_FALSE(elementOf(harness.get(parameter, "Value")));
-    EXPECT_FALSE(containerOf(number));
-    EXPECT_TRUE(testsupport::consistent(model()));
-}
-
-TEST_F(DescriptorBindings, ScalarsOfStaticPropertiesTravelByTheirHostTypes) {
-    Value const object = harness.construct(Static, {hostModel});
-    auto literalOf = [&](char const* property) {
-        Value const literal = harness.get(object, property);
-        EXPECT_TRUE(vxIsClass(literal.array(), property == std::string("ExecutionContext") ? "metric.data.Context"
-                                                                                           : "metric.data.ValueType"));
-        return harness.call(literal, "getValue").at(0).toInt32();
-    };
-    EXPECT_EQ(literalOf("ExecutionContext"), 1);
-    EXPECT_EQ(literalOf("ValueDataType"), 1);
-
-    harness.set(object, "Version", Value(std::uint32_t{7}));
-    harness.set(object, "IsBuiltIn", Value(true));
-    harness.set(object, "ExecutionContext", harness.literal("metric.data.Context", "Load"));
-    harness.set(object, "ValueDataType", harness.literal("metric.data.ValueType", "Fraction"));
-    AlgorithmStaticProperties const element = dashboard::model::cast<AlgorithmStaticProperties>(elementOf(object));
-    EXPECT_EQ(element->getVersion(), 7u);
-    EXPECT_TRUE(element->getIsBuiltIn());
-    EXPECT_EQ(harness.get(object, "Version").toUint64(), 7u);
-    EXPECT_TRUE(harness.get(object, "IsBuiltIn").toBool());
-    EXPECT_EQ(literalOf("ExecutionContext"), 2);
-    EXPECT_EQ(literalOf("ValueDataType"), 5);
-    // An empty array names no literal.
-    harness.set(object, "ExecutionContext", Value());
-    EXPECT_EQ(static_cast<int>(element->getExecutionContext()), 0);
-    EXPECT_TRUE(testsupport::consistent(model()));
-}
-
-TEST_F(DescriptorBindings, TextsOfMetaInformationTravelUnchanged) {
-    Value const info = harness.construct(MetaInfo, {hostModel});
-    harness.set(info, "Locale", Value("en"));
-    Value const locale = harness.get(info, "Locale");
-    EXPECT_EQ(locale.className(), "char");
-    EXPECT_EQ(locale.toText(), u"en");
-    harness.set(info, "Locale", Value(u"sr_RS@latin\u00eb"));
-    EXPECT_EQ(dashboard::model::cast<AlgorithmMetaInfo>(elementOf(info))->getLocale(), "sr_RS@latin\xc3\xab");
-    harness.set(info, "Name", Value(u"Zo\u00eb"));
-    EXPECT_EQ(harness.get(info, "Name").toText(), u"Zo\u00eb");
-
-    Value const value = harness.construct(ValueInfo, {hostModel});
-    harness.set(value, "Type", harness.literal("metric.data.ValueType", "Distribution"));
-    harness.set(value, "Unit", Value(u"ms"));
-    MetricValueMetaInfo const element = dashboard::model::cast<MetricValueMetaInfo>(elementOf(value));
-    EXPECT_EQ(element->getType(), metric::data::ValueType::Distribution);
-    EXPECT_EQ(element->getUnit(), u"ms");
-    EXPECT_TRUE(testsupport::consistent(model()));
-}
-
-struct Collection {
-    char const* owner;
-    char const* property;
-    char const* hostClass;
-};
-
-class Collections : public DescriptorBindings, public ::testing::WithParamInterface<Collection> {};
-
-// A collection is one read-only host object by its kind, which holds one
-// reference on the owner while it lives.
-TEST_P(Collections, TravelAsOneObjectByTheirKind) {
-    Value const owner = harness.construct(GetParam().owner, {hostModel});
-    ModelElement const element = elementOf(owner);
-    long const unread = element.getImpl()->getRefCount();
-    {
-        Value const collection = harness.get(owner, GetParam().property);
-        EXPECT_TRUE(vxIsClass(collection.array(), GetParam().hostClass));
-        EXPECT_TRUE(harness.get(owner, GetParam().property).sameObject(collection));
-        EXPECT_EQ(element.getImpl()->getRefCount(), unread + 1);
-    }
-    EXPECT_EQ(element.getImpl()->getRefCount(), unread);
-    EXPECT_EQ(hostErrorOf([&] { harness.set(owner, GetParam().property, Value()); }), "Vestra:class:ReadOnlyProperty");
-}
-
-INSTANTIATE_TEST_SUITE_P(Properties, Collections,
-                         ::testing::Values(Collection{Dynamic, "MetaInformation", "kf.zero.Map"},
-                                           Collection{Dynamic, "AlgorithmDependencies", "kf.zero.Sequence"},
-                                           Collection{Dynamic, "ParameterValues", "kf.zero.Map"},
-                                           Collection{MetaInfo, "ParameterNames", "kf.zero.Map"},
-                                           Collection{Static, "DefaultParameterValues", "kf.zero.Map"},
-                                           Collection{Static, "DataServiceDependencies", "kf.zero.Sequence"},
-                                           Collection{ValueInfo, "Fields", "kf.zero.PrimitiveSequence"},
-                                           Collection{ValueInfo, "EnumNames", "kf.zero.PrimitiveSequence"}),
-                         [](auto const& info) { return std::string(info.param.property); });
-
-// The names that the model holds are the ones the host sees, in order.
-TEST_F(DescriptorBindings, FieldNamesAreTheModelsSequence) {
-    Value const value = harness.construct(ValueInfo, {hostModel});
-    MetricValueMetaInfo const element = dashboard::model::cast<MetricValueMetaInfo>(elementOf(value));
-    element->getFieldsMutable().push_back(u"low");
-    element->getFieldsMutable().push_back(u"high");
-    Value const fields = harness.get(value, "Fields");
-    auto const* bound = static_cast<kf::zero::AbstractPrimitiveCollection const*>(
-        fields.object()->getBoundObject(name("kf.zero.PrimitiveSequence")));
-    ASSERT_EQ(bound, static_cast<kf::zero::AbstractPrimitiveCollection const*>(&element->getFields()));
-    EXPECT_EQ(element->getFields().getValues(), (std::vector<std::u16string>{u"low", u"high"}));
 }
 
 }  // namespace

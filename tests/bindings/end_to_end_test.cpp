@@ -7,10 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include <boost/uuid/uuid_io.hpp>
-
 #include "BindingsHost.hpp"
-#include "Consistency.hpp"
 #include "bindings/pattern/Detail.hpp"
 #include "model/config/Configuration.hpp"
 #include "model/config/ConfigurationService.hpp"
@@ -38,14 +35,9 @@ Value hostObject(T const& element) {
     return Value::adopt(metric::data::hq::detail::announceElement(element).getArray());
 }
 
-Value uuidText(kf::zero::ModelElement const& element) {
-    return Value(boost::uuids::to_string(element.getImpl()->getUuid()).c_str());
-}
-
 class EndToEnd : public BindingsHost {
 protected:
     std::shared_ptr<metric::ConfigurationService> service = metric::ConfigurationService::get();
-    Value hostModel = newModel();
 };
 
 // Whether the host-side range of a classification holds the value.
@@ -78,12 +70,12 @@ TEST_F(EndToEnd, AResultIsRecordedAndClassifiedByTheServedConfiguration) {
     EXPECT_EQ(harness.get(hostConfiguration, "AlgorithmConfigurations").className(), "kf.zero.Map");
 
     // The algorithm configuration, copied into the host's model, read in two locales.
-    Value const algorithm = hostObject(service->getAlgorithmConfigurationAsCopy(modelOf(hostModel), u"FunctionComplexity"));
+    Value const algorithm = hostObject(service->getAlgorithmConfigurationAsCopy(model(), u"FunctionComplexity"));
     EXPECT_EQ(harness.get(algorithm, "AlgorithmID").toText(), u"dashboard.metrics.CyclomaticComplexity");
     EXPECT_EQ(harness.get(algorithm, "AnchorID").toText(), u"Function");
-    Value const german = harness.call(algorithm, "getMetaInfoForLocale", {Value("de_DE")}).at(0);
+    Value const german = call(algorithm, "getMetaInfoForLocale", {Value("de_DE")});
     EXPECT_EQ(text(german, "Name"), u"Zyklomatische Komplexität");
-    Value const english = harness.call(algorithm, "getMetaInfoForLocale", {Value("en_US")}).at(0);
+    Value const english = call(algorithm, "getMetaInfoForLocale", {Value("en_US")});
     EXPECT_EQ(text(english, "Name"), u"Cyclomatic complexity");
 
     // The threshold read from the host; the classification whose range holds the value.
@@ -102,16 +94,14 @@ TEST_F(EndToEnd, AResultIsRecordedAndClassifiedByTheServedConfiguration) {
     ASSERT_TRUE(applied);
 
     // The result: an artifact reference, the value, and its classification.
-    Value const artifact = harness.construct(
-        "metric.data.ArtifactReference",
-        {hostModel, Value::structure({{"Name", Value(u"parseHeader")}, {"Type", Value("Function")}})});
-    Value const result = harness.construct(
-        "metric.data.Result",
-        {hostModel, Value::structure({{"MetricID", harness.get(hostThreshold, "MetricID")}, {"Artifacts", artifact}})});
-    Value const value = harness.construct("metric.data.Uint64Value", {hostModel});
+    Value const artifact =
+        make("metric.data.ArtifactReference", {{"Name", Value(u"parseHeader")}, {"Type", Value("Function")}});
+    Value const result =
+        make("metric.data.Result", {{"MetricID", harness.get(hostThreshold, "MetricID")}, {"Artifacts", artifact}});
+    Value const value = construct("metric.data.Uint64Value");
     harness.set(value, "Value", Value(measured));
     harness.set(result, "Value", value);
-    Value const classification = harness.construct("metric.data.ResultClassification", {hostModel});
+    Value const classification = construct("metric.data.ResultClassification");
     harness.set(classification, "Configuration", harness.get(hostConfiguration, "Name"));
     harness.set(classification, "ThresholdConfig", uuidText(thresholds));
     harness.set(classification, "Threshold", uuidText(threshold));
@@ -140,7 +130,7 @@ TEST_F(EndToEnd, AResultIsRecordedAndClassifiedByTheServedConfiguration) {
     EXPECT_EQ(recorded->getThreshold(), threshold.getImpl()->getUuid());
     EXPECT_EQ(recorded->getClassification(), applied.getImpl()->getUuid());
     EXPECT_EQ(applied.getImpl()->container(), threshold);
-    EXPECT_TRUE(testsupport::consistent(modelOf(hostModel)));
+    EXPECT_TRUE(consistent());
     EXPECT_TRUE(testsupport::consistent(configuration.getImpl()->getModel()));
 }
 

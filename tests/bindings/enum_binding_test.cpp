@@ -30,8 +30,8 @@ protected:
     // The package's initialization installs the conversions.
     EnumBinding() { harness.findClass(Context); }
 
-    std::int32_t value(Value const& object) { return harness.call(object, "getValue").at(0).toInt32(); }
-    std::u16string literal(Value const& object) { return harness.call(object, "getLiteral").at(0).toText(); }
+    std::int32_t value(Value const& object) { return call(object, "getValue").toInt32(); }
+    std::u16string literal(Value const& object) { return call(object, "getLiteral").toText(); }
     Value converted(char const* target, Value const& input) {
         tobs::COSTypeConversion const* conversion = tobs::COSTypeRepository::getConversion(name("any"), name(target));
         return Value::adopt(conversion->convert(*input.array()));
@@ -63,7 +63,7 @@ TEST_F(EnumBinding, LiteralsAnswerTheirValueAndName) {
     EXPECT_EQ(literal(harness.literal(Context, "None")), u"None");
     EXPECT_EQ(value(harness.literal(ValueType, "Distribution")), 7);
     Value const fraction = harness.literal(ValueType, "Fraction");
-    EXPECT_EQ(harness.call(fraction, "getPublicIdentifier").at(0).toText(), u"Fraction");
+    EXPECT_EQ(call(fraction, "getPublicIdentifier").toText(), u"Fraction");
 }
 
 TEST_F(EnumBinding, AValueOfNoLiteralHasAnEmptyName) {
@@ -71,7 +71,7 @@ TEST_F(EnumBinding, AValueOfNoLiteralHasAnEmptyName) {
         Value const object = harness.construct(ValueType, {Value(number)});
         EXPECT_EQ(value(object), number);
         EXPECT_EQ(literal(object), u"");
-        EXPECT_EQ(harness.call(object, "getPublicIdentifier").at(0).toText(), u"");
+        EXPECT_EQ(call(object, "getPublicIdentifier").toText(), u"");
     }
 }
 

@@ -8,7 +8,6 @@
 #include <boost/uuid/string_generator.hpp>
 
 #include "BindingsHost.hpp"
-#include "Consistency.hpp"
 
 namespace {
 
@@ -21,26 +20,17 @@ class NodeBinding : public BindingsHost {
 protected:
     NodeBinding() { harness.loadModule(TEST_MODULE, "bindingtest"); }
 
-    Value node(char16_t const* nodeName) {
-        return harness.construct(Node, {model, Value::structure({{"Name", Value(nodeName)}})});
-    }
-    Value call(Value const& object, char const* method, std::vector<Value> const& inputs = {}) {
-        return harness.call(object, method, inputs).at(0);
-    }
-    std::size_t elements() { return modelOf(model).getImpl()->size(); }
-    testing::AssertionResult consistent() { return testsupport::consistent(modelOf(model)); }
-
-    Value model = newModel();
+    Value node(char16_t const* nodeName) { return make(Node, {{"Name", Value(nodeName)}}); }
+    std::size_t elements() { return model().getImpl()->size(); }
 };
 
 TEST_F(NodeBinding, StructInitializersBuildContainedChildren) {
     vxArray* children = vxCreateStructMatrix(1, 2, {});
     vxSetField(children, 0, "Name", vxCreateString_UTF16(u"c1"));
     vxSetField(children, 1, "Name", vxCreateString_UTF16(u"c2"));
-    Value const parent = harness.construct(
-        Node, {model, Value::structure({{"Name", Value(u"p")},
-                                        {"Child", Value::structure({{"Name", Value(u"c")}})},
-                                        {"Children", Value::adopt(children)}})});
+    Value const parent = make(Node, {{"Name", Value(u"p")},
+                                     {"Child", Value::structure({{"Name", Value(u"c")}})},
+                                     {"Children", Value::adopt(children)}});
     EXPECT_EQ(text(harness.get(parent, "Child"), "Name"), u"c");
     EXPECT_EQ(harness.get(parent, "Size").toUint64(), 2u);
     EXPECT_EQ(elements(), 4u);
@@ -155,7 +145,7 @@ TEST_F(NodeBinding, ADerivedValueIsReadOnly) {
 
 TEST_F(NodeBinding, ADeadSelfIsAnInvalidHandle) {
     Value const parent = node(u"p");
-    destroyModel(model);
+    destroyModel(hostModel);
     EXPECT_EQ(hostErrorOf([&] { harness.call(parent, "createIntoChild"); }), "Vestra:class:InvalidHandle");
     EXPECT_EQ(hostErrorOf([&] { harness.get(parent, "Children"); }), "Vestra:class:InvalidHandle");
     EXPECT_EQ(hostErrorOf([&] { harness.set(parent, "Favorite", Value()); }), "Vestra:class:InvalidHandle");

@@ -20,7 +20,7 @@ char const* const flags[] = {"Available", "DirectStale", "TransitiveStale", "Que
 class ResultStatusBinding : public BindingsHost {
 protected:
     bool answer(Value const& status, char const* method, std::vector<Value> const& inputs = {}) {
-        return harness.call(status, method, inputs).at(0).toBool();
+        return call(status, method, inputs).toBool();
     }
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,11 +50,8 @@ protected:
     std::int32_t typeOf(Value const& object) {
         Value const type = harness.get(object, "Type");
         EXPECT_TRUE(vxIsClass(type.array(), "metric.data.ValueType"));
-        return harness.call(type, "getValue").at(0).toInt32();
+        return call(type, "getValue").toInt32();
     }
-    kf::zero::Model model() { return modelOf(hostModel); }
-
-    Value hostModel = newModel();
 };
 
 struct Property {
@@ -79,25 +75,14 @@ TEST_P(ValueMembers, DefineTheirTableOnTheAbstractBase) {
     bool const isBase = std::string(table.className) == Base;
     tobs::COSClass& cls = harness.findClass(table.className);
     EXPECT_EQ(membersOf(cls), table.members);
-    EXPECT_EQ(cls.getRegistrationOptions(), 2);
-    EXPECT_EQ(cls.getInfo()->isAbstract(), isBase);
-    EXPECT_FALSE(cls.getInfo()->isHidden());
-    ASSERT_EQ(cls.getSuperclasses().size(), 1u);
-    EXPECT_EQ(cls.getSuperclasses()[0].cls->getName(), name(isBase ? "kf.zero.ModelElement" : Base));
-    EXPECT_EQ(cls.getSuperclasses()[0].arguments, (std::array<int, 3>{1, 0, 1}));
+    ASSERT_NO_FATAL_FAILURE(expectBoundClass(
+        table.className, {.abstract = isBase, .superclass = isBase ? "kf.zero.ModelElement" : Base}));
     for (Property const& property : table.properties) {
         tobs::COSPropInfo const* info = cls.findProperty(name(property.name));
         ASSERT_NE(info, nullptr) << property.name;
         EXPECT_STREQ(info->getTypeName(), property.type) << property.name;
         EXPECT_EQ(info->isReadOnly(), property.readOnly) << property.name;
     }
-
-    Value const metaClass = harness.callStatic(table.className, "StaticMetaClass").at(0);
-    auto const* bound = static_cast<kf::zero::ModelElement::Impl*>(
-        metaClass.object()->getBoundObject(name("kf.zero.meta.Class")));
-    auto const* meta = dynamic_cast<kf::zero::meta::Class::Impl const*>(bound);
-    ASSERT_NE(meta, nullptr);
-    EXPECT_EQ(fl::i18n::ustring_to_utf8(meta->getQualifiedName()), table.className);
 
     tobs::COSMethodSignature const& copy = cls.findMethod(name("copy"))->getMethodSignature();
     EXPECT_EQ(copy.getOutputs()[0], name(Base));
@@ -145,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ValueBindings, TheBaseIsAbstract) {
-    EXPECT_EQ(hostErrorOf([&] { harness.construct(Base, {hostModel}); }), "Vestra:class:AbstractClass");
+    EXPECT_EQ(hostErrorOf([&] { construct(Base); }), "Vestra:class:AbstractClass");
 }
 
 struct Kind {
@@ -192,7 +177,7 @@ TEST_P(ValueKinds, AnswerTheirTypeAndCopyIntoTheModelGiven) {
     std::string const content = GetParam().content(elementOf(object));
 
     Value const target = newModel();
-    for (Value const& copy : {harness.call(object, "copy", {target}).at(0),
+    for (Value const& copy : {call(object, "copy", {target}),
                               harness.callStatic(Base, "copy", {object, target}).at(0)}) {
         EXPECT_TRUE(vxIsClass(copy.array(), GetParam().className));
         EXPECT_FALSE(copy.sameObject(object));
@@ -204,15 +189,15 @@ TEST_P(ValueKinds, AnswerTheirTypeAndCopyIntoTheModelGiven) {
     EXPECT_TRUE(testsupport::consistent(modelOf(target)));
 
     // No model, or a dead one, is refused by every kind's copy.
-    std::string const before = testsupport::dump(model());
+    std::string const before = dump();
     Value const dead = newModel();
     destroyModel(dead);
     for (Value const& refused : {Value(), Value(u"m"), dead}) {
         EXPECT_EQ(hostErrorOf([&] { harness.call(object, "copy", {refused}); }),
                   "kf0:messages:CannotCreateWithoutModel");
     }
-    EXPECT_EQ(testsupport::dump(model()), before);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(consistent());
 }
 
 std::string fractionContent(kf::zero::ModelElement const& element) {
@@ -249,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A copy needs a live model, and both copies a live value of their class.
 TEST_F(ValueBindings, CopyRefusesAnEmptyOrDeadModelAndSelf) {
-    Value const fraction = harness.construct(Fraction, {hostModel});
-    Value const dependency = harness.construct("metric.data.AlgorithmDependency", {hostModel});
+    Value const fraction = construct(Fraction);
+    Value const dependency = construct("metric.data.AlgorithmDependency");
     Value const dead = newModel();
     destroyModel(dead);
     for (Value const& target : {Value(), Value(u"m"), dead}) {
@@ -294,12 +279,12 @@ TEST_P(ScalarValues, AssignTheirValueUnchanged) {
     Value const object = harness.construct(GetParam().className, {hostModel});
     harness.set(object, "Value", GetParam().value);
     EXPECT_TRUE(GetParam().readsBack(harness.get(object, "Value")));
-    std::string const before = testsupport::dump(model());
+    std::string const before = dump();
     testsupport::RecordingListener journal(model());
     harness.set(object, "Value", GetParam().value);
     EXPECT_TRUE(journal.events.empty());
-    EXPECT_EQ(testsupport::dump(model()), before);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(consistent());
 }
 
 constexpr std::uint64_t Largest = std::numeric_limits<std::uint64_t>::max();
@@ -319,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that holds one reference on the value while it lives.
 TEST_F(ValueBindings, VectorValuesTravelAsTheirSequence) {
     for (char const* className : {"metric.data.DoubleVectorValue", "metric.data.Uint64VectorValue"}) {
-        Value const object = harness.construct(className, {hostModel});
+        Value const object = construct(className);
         kf::zero::ModelElement const element = elementOf(object);
         long const unread = element.getImpl()->getRefCount();
         {
@@ -331,14 +316,14 @@ TEST_F(ValueBindings, VectorValuesTravelAsTheirSequence) {
         EXPECT_EQ(element.getImpl()->getRefCount(), unread);
         EXPECT_EQ(hostErrorOf([&] { harness.set(object, "Value", row({1.0})); }), "Vestra:class:ReadOnlyProperty");
     }
-    Value const doubles = harness.construct("metric.data.DoubleVectorValue", {hostModel});
+    Value const doubles = construct("metric.data.DoubleVectorValue");
     EXPECT_EQ(collectionOf(harness.get(doubles, "Value"), "kf.zero.PrimitiveSequence"),
               static_cast<kf::zero::AbstractPrimitiveCollection const*>(
                   &handleOf<metric::data::DoubleVectorValue>(doubles)->getValue()));
 }
 
 TEST_F(ValueBindings, AFractionsValueIsItsQuotientOnEveryRead) {
-    Value const fraction = harness.construct(Fraction, {hostModel});
+    Value const fraction = construct(Fraction);
     EXPECT_EQ(harness.get(fraction, "Value").toDouble(), 0.0);
     harness.set(fraction, "Numerator", Value(std::uint64_t{3}));
     harness.set(fraction, "Denominator", Value(std::uint64_t{4}));
@@ -349,13 +334,13 @@ TEST_F(ValueBindings, AFractionsValueIsItsQuotientOnEveryRead) {
     harness.set(fraction, "Numerator", Value(Largest));
     EXPECT_EQ(handleOf<FractionValue>(fraction)->getNumerator(), Largest);
     EXPECT_EQ(hostErrorOf([&] { harness.set(fraction, "Value", Value(1.0)); }), "Vestra:class:ReadOnlyProperty");
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 // Counts and edges are read-only collections; the edges the model holds
 // are the ones the host sees.
 TEST_F(ValueBindings, ADistributionsCollectionsTravelAsThemselves) {
-    Value const distribution = harness.construct(Distribution, {hostModel});
+    Value const distribution = construct(Distribution);
     DistributionValue const element = handleOf<DistributionValue>(distribution);
     Value const counts = harness.get(distribution, "BinCounts");
     EXPECT_TRUE(vxIsClass(counts.array(), "kf.zero.PrimitiveSequence"));
@@ -372,18 +357,18 @@ TEST_F(ValueBindings, ADistributionsCollectionsTravelAsThemselves) {
     element->getBinEdgesMutable().push_back(DoubleValue::Builder(model()).set<DoubleValue::Value>(1.0).create());
     element->getBinEdgesMutable().push_back(FractionValue::Builder(model()).create());
     Value const target = newModel();
-    DistributionValue const copy = handleOf<DistributionValue>(harness.call(distribution, "copy", {target}).at(0));
+    DistributionValue const copy = handleOf<DistributionValue>(call(distribution, "copy", {target}));
     ASSERT_EQ(copy->getBinEdges().size(), 2u);
     EXPECT_EQ((*copy->getBinEdges().begin())->getType(), metric::data::ValueType::Double);
     EXPECT_EQ((*(copy->getBinEdges().begin() + 1))->getType(), metric::data::ValueType::Fraction);
     EXPECT_TRUE(testsupport::consistent(modelOf(target)));
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 // The framework has no builder of the abstract class: whatever the inputs,
 // no edge is made and the edges stay as they were.
 TEST_F(ValueBindings, CreateIntoBinEdgesWithoutABuilderIsAnInvalidValue) {
-    Value const distribution = harness.construct(Distribution, {hostModel});
+    Value const distribution = construct(Distribution);
     Value const init = Value::structure({{"Value", Value(1.0)}});
     Value const uuid(UuidText);
     for (std::vector<Value> const& inputs : std::vector<std::vector<Value>>{{}, {init}, {uuid}, {init, uuid}}) {
@@ -423,10 +408,10 @@ private:
 // with the UUID given or a random one; inputs that give no UUID add none.
 TEST_F(ValueBindings, CreateIntoBinEdgesAppendsWhatTheFrameworkBuilds) {
     FrameworkBuildsDoubles const framework;
-    Value const distribution = harness.construct(Distribution, {hostModel});
+    Value const distribution = construct(Distribution);
     Value const uuid(UuidText);
     auto createInto = [&](std::vector<Value> const& inputs) {
-        return harness.call(distribution, "createIntoBinEdges", inputs).at(0);
+        return call(distribution, "createIntoBinEdges", inputs);
     };
     std::vector<Value> const made = {createInto({}), createInto({Value::structure({})}),
                                      createInto({Value::structure({}), uuid})};
@@ -447,7 +432,7 @@ TEST_F(ValueBindings, CreateIntoBinEdgesAppendsWhatTheFrameworkBuilds) {
     EXPECT_NE(elementOf(made[0]).getImpl()->getUuid(), elementOf(made[1]).getImpl()->getUuid());
     EXPECT_EQ(elementOf(made[2]).getImpl()->getUuid(), boost::uuids::string_generator()(UuidText));
     EXPECT_EQ(model().getImpl()->size(), 4u);
-    EXPECT_TRUE(testsupport::consistent(model()));
+    EXPECT_TRUE(consistent());
 }
 
 }  // namespace
