@@ -7,6 +7,8 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -67,6 +69,33 @@ struct Scaling {
     std::string family;
     std::vector<long> counts;
 };
+
+// Registers each of the element counts as an argument of a benchmark
+// family, timed in milliseconds.
+template <auto const& counts>
+void withCounts(benchmark::internal::Benchmark* b) {
+    for (long n : counts) {
+        b->Arg(n);
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The scaling of a family registered with withCounts<counts>.
+template <auto const& counts>
+Scaling scaling(std::string label, std::string family) {
+    return {std::move(label), std::move(family), std::vector<long>(std::begin(counts), std::end(counts))};
+}
+
+// The scaling of each family registered with withCounts<counts>, labelled
+// by its name.
+template <auto const& counts>
+std::vector<Scaling> scalings(std::initializer_list<char const*> families) {
+    std::vector<Scaling> result;
+    for (char const* family : families) {
+        result.push_back(scaling<counts>(family, family));
+    }
+    return result;
+}
 
 inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
                         std::vector<Scaling> const& scalings = {}) {

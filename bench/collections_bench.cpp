@@ -11,6 +11,7 @@
 // ratios are printed beside, not judged.
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -61,14 +62,20 @@ ElementSequence<Base> uniqueSequence() {
 
 // --- sequences -------------------------------------------------------------------
 
+// The sequence is destroyed untimed, as the hash set it is measured
+// against is.
 void UniqueAppend(benchmark::State& state) {
     Elements& e = pool();
     for (auto _ : state) {
-        ElementSequence<Base> sequence = uniqueSequence();
+        std::optional<ElementSequence<Base>> sequence(std::in_place, pool().holder.getImpl(), true,
+                                                      testmodel::meta().baseLink.getImpl(), nullptr);
         for (std::size_t i = 0; i < count(state); ++i) {
-            sequence.push_back(e.elements[i]);
+            sequence->push_back(e.elements[i]);
         }
-        benchmark::DoNotOptimize(sequence.size());
+        benchmark::DoNotOptimize(sequence->size());
+        state.PauseTiming();
+        sequence.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -118,17 +125,20 @@ std::vector<Base> taken(std::vector<Base> const& from, std::size_t n) {
     return result;
 }
 
+// Each container of the inserts is emptied and destroyed untimed.
 template <bool Shuffled>
 void SetInsert(benchmark::State& state) {
     std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
     for (auto _ : state) {
-        UnorderedElementSet<Base> set(pool().holder.getImpl(), testmodel::meta().baseLink);
+        std::optional<UnorderedElementSet<Base>> set(std::in_place, pool().holder.getImpl(),
+                                                     testmodel::meta().baseLink);
         for (Base const& element : elements) {
-            set.insert(element);
+            set->insert(element);
         }
-        benchmark::DoNotOptimize(set.size());
+        benchmark::DoNotOptimize(set->size());
         state.PauseTiming();
-        set.erase(set.begin(), set.end());
+        set->erase(set->begin(), set->end());
+        set.reset();
         state.ResumeTiming();
     }
 }
@@ -177,13 +187,13 @@ template <bool Shuffled, class Hash = std::hash<void*>>
 void HashSetInsert(benchmark::State& state) {
     std::vector<Base> const elements = taken(order<Shuffled>(), count(state));
     for (auto _ : state) {
-        std::unordered_set<void*, Hash> set;
+        std::optional<std::unordered_set<void*, Hash>> set(std::in_place);
         for (Base const& element : elements) {
-            set.insert(element.getImpl());
+            set->insert(element.getImpl());
         }
-        benchmark::DoNotOptimize(set.size());
+        benchmark::DoNotOptimize(set->size());
         state.PauseTiming();
-        set.clear();
+        set.reset();
         state.ResumeTiming();
     }
 }
@@ -221,37 +231,24 @@ void HashSetErase(benchmark::State& state) {
     }
 }
 
-void withCounts(benchmark::internal::Benchmark* b) {
-    for (long n : counts) {
-        b->Arg(n);
-    }
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(UniqueAppend)->Apply(withCounts);
-BENCHMARK(UniqueContains)->Apply(withCounts);
-BENCHMARK(ContainmentContains)->Apply(withCounts);
-BENCHMARK(SetInsert<true>)->Name("SetInsert")->Apply(withCounts);
-BENCHMARK(SetContains<true>)->Name("SetContains")->Apply(withCounts);
-BENCHMARK(SetErase<true>)->Name("SetErase")->Apply(withCounts);
-BENCHMARK(HashSetInsert<true, UuidOfPointer>)->Name("UuidHashSetInsert")->Apply(withCounts);
-BENCHMARK(HashSetCount<true, UuidOfPointer>)->Name("UuidHashSetCount")->Apply(withCounts);
-BENCHMARK(HashSetErase<true, UuidOfPointer>)->Name("UuidHashSetErase")->Apply(withCounts);
+BENCHMARK(UniqueAppend)->Apply(bench::withCounts<counts>);
+BENCHMARK(UniqueContains)->Apply(bench::withCounts<counts>);
+BENCHMARK(ContainmentContains)->Apply(bench::withCounts<counts>);
+BENCHMARK(SetInsert<true>)->Name("SetInsert")->Apply(bench::withCounts<counts>);
+BENCHMARK(SetContains<true>)->Name("SetContains")->Apply(bench::withCounts<counts>);
+BENCHMARK(SetErase<true>)->Name("SetErase")->Apply(bench::withCounts<counts>);
+BENCHMARK(HashSetInsert<true, UuidOfPointer>)->Name("UuidHashSetInsert")->Apply(bench::withCounts<counts>);
+BENCHMARK(HashSetCount<true, UuidOfPointer>)->Name("UuidHashSetCount")->Apply(bench::withCounts<counts>);
+BENCHMARK(HashSetErase<true, UuidOfPointer>)->Name("UuidHashSetErase")->Apply(bench::withCounts<counts>);
 BENCHMARK(HashSetInsert<true>)->Name("HashSetInsert")->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashSetCount<true>)->Name("HashSetCount")->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashSetErase<true>)->Name("HashSetErase")->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(HashSetInsert<false>)->Name("InOrder/HashSetInsert")->Apply(withCounts);
-BENCHMARK(HashSetCount<false>)->Name("InOrder/HashSetCount")->Apply(withCounts);
+BENCHMARK(HashSetInsert<false>)->Name("InOrder/HashSetInsert")->Apply(bench::withCounts<counts>);
+BENCHMARK(HashSetCount<false>)->Name("InOrder/HashSetCount")->Apply(bench::withCounts<counts>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<bench::Scaling> scalings;
-    for (char const* family : {"UniqueAppend", "UniqueContains", "ContainmentContains", "InOrder/HashSetInsert",
-                               "InOrder/HashSetCount", "SetInsert", "SetContains", "SetErase", "UuidHashSetInsert",
-                               "UuidHashSetCount", "UuidHashSetErase"}) {
-        scalings.push_back({family, family, {1'000, 10'000, 100'000, 1'000'000}});
-    }
     return bench::runAndReport(
         argc, argv,
         {{"append to a unique sequence of 100,000 against a hash-set insert", "UniqueAppend/100000",
@@ -272,5 +269,7 @@ int main(int argc, char** argv) {
           "HashSetCount/100000", 0.0},
          {"(not judged) set erase against a hash set of pointers by identity", "SetErase/100000",
           "HashSetErase/100000", 0.0}},
-        scalings);
+        bench::scalings<counts>({"UniqueAppend", "UniqueContains", "ContainmentContains", "InOrder/HashSetInsert",
+                                 "InOrder/HashSetCount", "SetInsert", "SetContains", "SetErase", "UuidHashSetInsert",
+                                 "UuidHashSetCount", "UuidHashSetErase"}));
 }

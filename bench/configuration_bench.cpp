@@ -10,16 +10,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <unistd.h>
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/string_generator.hpp>
@@ -28,6 +23,7 @@
 
 #include <fl/i18n.hpp>
 
+#include "GeneratedFile.hpp"
 #include "Ratios.hpp"
 #include "model/config/ConfigurationService.hpp"
 
@@ -39,95 +35,90 @@ using metric::ConfigurationService;
 constexpr int algorithms = 3'000;
 constexpr int thresholds = 3'000;
 
-// The generated file, written once per run.
-struct File {
-    std::filesystem::path path;
-    std::string text;
-    std::size_t elements = 0;
+}  // namespace
 
-    File() {
-        boost::uuids::random_generator uuids;
-        auto element = [&](char const* cls) {
-            ++elements;
-            return json{{"class", std::string("metric.data.") + cls}, {"uuid", to_string(uuids())}};
-        };
-        json configuration = element("config.Configuration");
-        configuration["Name"] = "Generated";
-        json ranges = json::array();
-        for (int i = 0; i < algorithms; ++i) {
-            std::string const id = "Algorithm" + std::to_string(i);
-            json entry = element("AlgorithmDynamicProperties");
-            entry["ID"] = id;
-            entry["AlgorithmID"] = "dashboard.metrics." + id;
-            entry["MapKey"] = "Key" + std::to_string(i % 17);
-            entry["AnchorID"] = "File";
-            for (char const* locale : {"de_DE", "en_US"}) {
-                json meta = element("AlgorithmMetaInfo");
-                meta["Locale"] = locale;
-                meta["Name"] = "Name of " + id + " in " + locale;
-                meta["Description"] = "What " + id + " measures, described for the dashboard's readers.";
-                json value = element("MetricValueMetaInfo");
-                value["Type"] = "Double";
-                value["Name"] = "Value of " + id;
-                value["Unit"] = "%";
-                meta["ValueName"] = value;
-                for (int p = 0; p < 2; ++p) {
-                    json name = element("ParameterMetaInfo");
-                    name["ID"] = "Parameter" + std::to_string(p);
-                    name["Name"] = "Display name of parameter " + std::to_string(p);
-                    meta["ParameterNames"].push_back(name);
-                }
-                entry["MetaInformation"].push_back(meta);
-            }
-            json dependency = element("AlgorithmDependency");
-            dependency["ID"] = "Algorithm" + std::to_string((i + 1) % algorithms);
-            entry["AlgorithmDependencies"].push_back(dependency);
+// The configuration: one configuration of algorithm configurations and
+// threshold configurations, then the ranges its classifications refer to.
+bench::Generated bench::generateFile() {
+    bench::Generated generated{"configuration_bench", {}, 0};
+    boost::uuids::random_generator uuids;
+    auto element = [&](char const* cls) {
+        ++generated.elements;
+        return json{{"class", std::string("metric.data.") + cls}, {"uuid", to_string(uuids())}};
+    };
+    json configuration = element("config.Configuration");
+    configuration["Name"] = "Generated";
+    json ranges = json::array();
+    for (int i = 0; i < algorithms; ++i) {
+        std::string const id = "Algorithm" + std::to_string(i);
+        json entry = element("AlgorithmDynamicProperties");
+        entry["ID"] = id;
+        entry["AlgorithmID"] = "dashboard.metrics." + id;
+        entry["MapKey"] = "Key" + std::to_string(i % 17);
+        entry["AnchorID"] = "File";
+        for (char const* locale : {"de_DE", "en_US"}) {
+            json meta = element("AlgorithmMetaInfo");
+            meta["Locale"] = locale;
+            meta["Name"] = "Name of " + id + " in " + locale;
+            meta["Description"] = "What " + id + " measures, described for the dashboard's readers.";
+            json value = element("MetricValueMetaInfo");
+            value["Type"] = "Double";
+            value["Name"] = "Value of " + id;
+            value["Unit"] = "%";
+            meta["ValueName"] = value;
             for (int p = 0; p < 2; ++p) {
-                json parameter = element("ParameterValue");
-                parameter["ID"] = "Parameter" + std::to_string(p);
-                json value = element(p == 0 ? "DoubleValue" : "StringValue");
-                value["Value"] = p == 0 ? json(0.5 * i) : json("setting-" + std::to_string(i));
-                parameter["Value"] = value;
-                entry["ParameterValues"].push_back(parameter);
+                json name = element("ParameterMetaInfo");
+                name["ID"] = "Parameter" + std::to_string(p);
+                name["Name"] = "Display name of parameter " + std::to_string(p);
+                meta["ParameterNames"].push_back(name);
             }
-            configuration["AlgorithmConfigurations"].push_back(entry);
+            entry["MetaInformation"].push_back(meta);
         }
-        json thresholdConfiguration = element("config.ThresholdConfiguration");
-        for (int i = 0; i < thresholds; ++i) {
-            json threshold = element("config.Threshold");
-            threshold["MetricID"] = "Algorithm" + std::to_string(i % algorithms);
-            threshold["AppliesTo"] = "Function";
-            for (int c = 0; c < 2; ++c) {
-                json range = element("config.MetricRange");
-                range["Start"] = c * 10.0;
-                range["End"] = c * 10.0 + 10.0;
-                range["IncludeStart"] = true;
-                range["IncludeEnd"] = c == 1;
-                json classification = element("config.Classification");
-                classification["Category"] = c == 0 ? "Low" : "High";
-                classification["Range"] = range["uuid"];
-                threshold["Classifications"].push_back(classification);
-                ranges.push_back(range);
-            }
-            thresholdConfiguration["Thresholds"].push_back(threshold);
+        json dependency = element("AlgorithmDependency");
+        dependency["ID"] = "Algorithm" + std::to_string((i + 1) % algorithms);
+        entry["AlgorithmDependencies"].push_back(dependency);
+        for (int p = 0; p < 2; ++p) {
+            json parameter = element("ParameterValue");
+            parameter["ID"] = "Parameter" + std::to_string(p);
+            json value = element(p == 0 ? "DoubleValue" : "StringValue");
+            value["Value"] = p == 0 ? json(0.5 * i) : json("setting-" + std::to_string(i));
+            parameter["Value"] = value;
+            entry["ParameterValues"].push_back(parameter);
         }
-        configuration["ThresholdConfigurations"].push_back(thresholdConfiguration);
-        json file = json::array({configuration});
-        file.insert(file.end(), ranges.begin(), ranges.end());
-        text = file.dump();
-        path = std::filesystem::temp_directory_path() / ("configuration_bench_" + std::to_string(::getpid()) + ".json");
-        std::ofstream(path, std::ios::binary) << text;
+        configuration["AlgorithmConfigurations"].push_back(entry);
     }
-    ~File() { std::filesystem::remove(path); }
-
-    ConfigurationService::Path servicePath() const {
-        return ConfigurationService::Path(fl::i18n::utf8_to_ustring(path.string()));
+    json thresholdConfiguration = element("config.ThresholdConfiguration");
+    for (int i = 0; i < thresholds; ++i) {
+        json threshold = element("config.Threshold");
+        threshold["MetricID"] = "Algorithm" + std::to_string(i % algorithms);
+        threshold["AppliesTo"] = "Function";
+        for (int c = 0; c < 2; ++c) {
+            json range = element("config.MetricRange");
+            range["Start"] = c * 10.0;
+            range["End"] = c * 10.0 + 10.0;
+            range["IncludeStart"] = true;
+            range["IncludeEnd"] = c == 1;
+            json classification = element("config.Classification");
+            classification["Category"] = c == 0 ? "Low" : "High";
+            classification["Range"] = range["uuid"];
+            threshold["Classifications"].push_back(classification);
+            ranges.push_back(range);
+        }
+        thresholdConfiguration["Thresholds"].push_back(threshold);
     }
-};
+    configuration["ThresholdConfigurations"].push_back(thresholdConfiguration);
+    json document = json::array({configuration});
+    document.insert(document.end(), ranges.begin(), ranges.end());
+    generated.text = document.dump();
+    return generated;
+}
 
-File const& file() {
-    static File const instance;
-    return instance;
+namespace {
+
+using bench::file;
+
+ConfigurationService::Path servicePath() {
+    return ConfigurationService::Path(fl::i18n::utf8_to_ustring(file().path.string()));
 }
 
 struct Layout;
@@ -266,21 +257,16 @@ json written(PlainElement const& element) {
     return result;
 }
 
-std::string readAll(std::filesystem::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void BM_ServiceLoad(benchmark::State& state) {
     for (auto _ : state) {
-        auto const service = ConfigurationService::getByFile(file().servicePath());
+        auto const service = ConfigurationService::getByFile(servicePath());
         benchmark::DoNotOptimize(service.get());
     }
 }
 
 void BM_ParseAndPlainStructs(benchmark::State& state) {
     for (auto _ : state) {
-        json const document = json::parse(readAll(file().path));
+        json const document = json::parse(bench::readAll(file().path));
         std::vector<std::unique_ptr<PlainElement>> elements;
         for (json const& top : document) {
             elements.push_back(plain(top));
@@ -290,7 +276,7 @@ void BM_ParseAndPlainStructs(benchmark::State& state) {
 }
 
 void BM_ServiceReply(benchmark::State& state) {
-    auto const service = ConfigurationService::getByFile(file().servicePath());
+    auto const service = ConfigurationService::getByFile(servicePath());
     for (auto _ : state) {
         std::string const text = service->serviceCallImpl("getAlgorithmConfigurations", {}, nullptr).dump();
         benchmark::DoNotOptimize(text.data());
@@ -329,7 +315,7 @@ struct PlainConfiguration {
 
 void BM_PlainReply(benchmark::State& state) {
     PlainConfiguration const structs;
-    if (structs.reply() != ConfigurationService::getByFile(file().servicePath())
+    if (structs.reply() != ConfigurationService::getByFile(servicePath())
                              ->serviceCallImpl("getAlgorithmConfigurations", {}, nullptr)) {
         state.SkipWithError("the plain reply is not the service's");
         return;

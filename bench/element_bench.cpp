@@ -204,15 +204,8 @@ void AnySwitchGet(benchmark::State& state) {
 
 constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
 
-void withCounts(benchmark::internal::Benchmark* b) {
-    for (long n : counts) {
-        b->Arg(n);
-    }
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(CreateStatic)->Apply(withCounts);
-BENCHMARK(PlainCreate)->Apply(withCounts);
+BENCHMARK(CreateStatic)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainCreate)->Apply(bench::withCounts<counts>);
 BENCHMARK(CreateWithBuilder)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnchangedSetter);
 BENCHMARK(FieldCompare);
@@ -246,8 +239,8 @@ int main(int argc, char** argv) {
           "UnchangedSetter", "FieldCompare", 10.0},
          {"reflective read of a scalar against a switch answering a std::any with a heap copy", "ReflectiveGet",
           "AnySwitchGet", 2.0}},
-        {{"DoubleValue creation", "CreateStatic", {1'000, 10'000, 100'000, 1'000'000}},
-         {"plain creation", "PlainCreate", {1'000, 10'000, 100'000, 1'000'000}}});
+        {bench::scaling<counts>("DoubleValue creation", "CreateStatic"),
+         bench::scaling<counts>("plain creation", "PlainCreate")});
     double const bytes = bytesPerDoubleValue();
     std::printf("heap bytes per DoubleValue, with its UUID index entry: %.1f (limit 120)%s\n", bytes,
                 bytes <= 120 ? "" : "  ABOVE LIMIT");

@@ -1,12 +1,13 @@
 // The result factory against the work it stands on, in the same run: N
 // results made by the factory over 1,000 artifacts of an analysis (files in
-// a project), each result on 10 of them and with an empty Double value, the
-// references found again by the artifact's UUID in the model's index and
-// refreshed, or created; against N bare Results made with the static create,
-// each given 10 of 1,000 references (built up front, as the factory builds
-// its own on first use) by appending them. Both start from an empty model,
-// whose end is not timed. The cost per result is printed from 1,000 to
-// 100,000 results: a scan for the references would grow with the results
+// a project), each result with a metric ID, on 10 of the artifacts and with
+// an empty Double value, the references found again by the artifact's UUID
+// in the model's index and refreshed, or created; against N bare Results
+// built with the same metric ID, each given 10 of 1,000 references (built up
+// front, as the factory builds its own on first use) by appending them and
+// an empty DoubleValue made with the static create. Both start from an empty
+// model, whose end is not timed. The cost per result is printed from 1,000
+// to 100,000 results: a scan for the references would grow with the results
 // that each reference lists.
 
 #include <memory>
@@ -17,12 +18,14 @@
 #include "model/data/ArtifactReference.hpp"
 #include "model/data/Result.hpp"
 #include "model/data/ResultFactory.hpp"
+#include "model/data/SingleValues.hpp"
 
 namespace {
 
 using dqx::Artifact;
 using kf::zero::Model;
 using metric::data::ArtifactReference;
+using metric::data::DoubleValue;
 using metric::data::Result;
 using metric::data::ResultFactory;
 using metric::data::ValueType;
@@ -98,12 +101,13 @@ void BareResults(benchmark::State& state) {
                                      .create(file.getImpl()->getUuid()));
         }
         for (long i = 0; i < n; ++i) {
-            Result const result = Result::create(model);
+            Result const result = Result::Builder(model).set<Result::MetricID>(u"loc").create();
             std::size_t const first = (static_cast<std::size_t>(i) * artifactsPerResult) % artifactCount;
             auto& artifacts = result->getArtifactsMutable();
             for (int k = 0; k < artifactsPerResult; ++k) {
                 artifacts.push_back(references[first + static_cast<std::size_t>(k)]);
             }
+            result->setValue(DoubleValue::create(model));
             benchmark::DoNotOptimize(result.getImpl());
         }
         state.PauseTiming();
@@ -113,24 +117,17 @@ void BareResults(benchmark::State& state) {
     }
 }
 
-void withCounts(benchmark::internal::Benchmark* b) {
-    for (long n : counts) {
-        b->Arg(n);
-    }
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(FactoryResults)->Apply(withCounts);
-BENCHMARK(BareResults)->Apply(withCounts);
+BENCHMARK(FactoryResults)->Apply(bench::withCounts<counts>);
+BENCHMARK(BareResults)->Apply(bench::withCounts<counts>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::runAndReport(
         argc, argv,
-        {{"per result: the factory making 10,000 results on 10 of 1,000 artifacts against bare Results with 10 "
-          "appended references",
+        {{"per result: the factory making 10,000 results on 10 of 1,000 artifacts against bare Results with a metric "
+          "ID, 10 appended references and a DoubleValue",
           "FactoryResults/10000", "BareResults/10000", 2.0, 10'000, 10'000}},
-        {{"factory results", "FactoryResults", {1'000, 10'000, 100'000}},
-         {"bare results", "BareResults", {1'000, 10'000, 100'000}}});
+        {bench::scaling<counts>("factory results", "FactoryResults"),
+         bench::scaling<counts>("bare results", "BareResults")});
 }

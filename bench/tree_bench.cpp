@@ -171,28 +171,16 @@ void PlainDestroy(benchmark::State& state) {
     }
 }
 
-void withCounts(benchmark::internal::Benchmark* b) {
-    for (long n : counts) {
-        b->Arg(n);
-    }
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(CreateAndAppend)->Apply(withCounts);
-BENCHMARK(PlainBuild)->Apply(withCounts);
-BENCHMARK(DestroyModel)->Apply(withCounts);
-BENCHMARK(DestroyOwner)->Apply(withCounts);
-BENCHMARK(DestroyInCreatingTransaction)->Apply(withCounts);
-BENCHMARK(PlainDestroy)->Apply(withCounts);
+BENCHMARK(CreateAndAppend)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainBuild)->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyModel)->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyOwner)->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyInCreatingTransaction)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainDestroy)->Apply(bench::withCounts<counts>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<bench::Scaling> scalings;
-    for (char const* family :
-         {"CreateAndAppend", "PlainBuild", "DestroyModel", "DestroyOwner", "DestroyInCreatingTransaction", "PlainDestroy"}) {
-        scalings.push_back({family, family, {1'000, 10'000, 100'000, 1'000'000}});
-    }
     return bench::runAndReport(
         argc, argv,
         {{"create and append 100,000 children against the plain tree", "CreateAndAppend/100000", "PlainBuild/100000",
@@ -203,5 +191,6 @@ int main(int argc, char** argv) {
           "PlainDestroy/100000", 3.0},
          {"destroying them inside the creating transaction against freeing the plain nodes",
           "DestroyInCreatingTransaction/100000", "PlainDestroy/100000", 3.0}},
-        scalings);
+        bench::scalings<counts>({"CreateAndAppend", "PlainBuild", "DestroyModel", "DestroyOwner",
+                                 "DestroyInCreatingTransaction", "PlainDestroy"}));
 }

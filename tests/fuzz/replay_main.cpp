@@ -1,9 +1,11 @@
 // Runs the fuzz target without libFuzzer, for any compiler: once on each
-// seed file named on the command line (or in a folder named there), then on
-// --mutations=N inputs made from the seeds by a fixed-seed random mutator
-// (using the tokens of --dict=FILE), so that a run is bounded and
-// repeatable. A finding aborts, after printing the input it was found on.
+// seed file named on the command line (or in a folder named there, in path
+// order), or, given --mutations=N, instead on N inputs made from the seeds by
+// a fixed-seed random mutator (using the tokens of --dict=FILE), so that a
+// run is bounded and repeatable. A finding aborts, after printing the input
+// it was found on.
 
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -228,8 +230,10 @@ int main(int argc, char** argv) {
         } else if (argument.rfind("--dict=", 0) == 0) {
             dictionary = tokens(std::string(argument.substr(7)));
         } else if (std::filesystem::is_directory(argument)) {
-            for (auto const& entry : std::filesystem::directory_iterator(argument)) {
-                seeds.push_back(read(entry.path()));
+            std::vector<std::filesystem::path> paths(std::filesystem::directory_iterator(argument), {});
+            std::sort(paths.begin(), paths.end());
+            for (std::filesystem::path const& path : paths) {
+                seeds.push_back(read(path));
             }
         } else {
             seeds.push_back(read(std::string(argument)));
@@ -240,13 +244,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no seeds\n");
         return 1;
     }
-    for (std::string const& seed : seeds) {
-        run(seed);
+    if (mutations <= 0) {
+        for (std::string const& seed : seeds) {
+            run(seed);
+        }
+        std::printf("ran %zu seeds\n", seeds.size());
+        return 0;
     }
     Mutator mutator(seeds, dictionary);
     for (long i = 0; i < mutations; ++i) {
         run(mutator.next());
     }
-    std::printf("ran %zu seeds and %ld mutations\n", seeds.size(), mutations);
+    std::printf("ran %ld mutations of %zu seeds\n", mutations, seeds.size());
     return 0;
 }
