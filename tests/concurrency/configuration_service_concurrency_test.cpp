@@ -2,8 +2,6 @@
 // global path set while services are got. Meant to run under ThreadSanitizer.
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +12,7 @@
 #include <fl/i18n.hpp>
 
 #include "Consistency.hpp"
+#include "TempFolder.hpp"
 #include "model/config/ConfigurationService.hpp"
 
 namespace {
@@ -80,10 +79,9 @@ TEST(ConfigurationServiceThreads, ReadersOfOneServiceSeeTheSameAnswers) {
 }
 
 TEST(ConfigurationServiceThreads, TheGlobalPathCanBeSetWhileServicesAreGot) {
-    std::filesystem::path const file =
-        std::filesystem::temp_directory_path() / ("concurrency_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(file) << R"([{"class": "metric.data.config.Configuration", "Name": "Other"}])";
-    Path const other(fl::i18n::utf8_to_ustring(file.string()));
+    testsupport::TempFolder const folder("concurrency");
+    folder.write("other.json", R"([{"class": "metric.data.config.Configuration", "Name": "Other"}])");
+    Path const other = folder.flPath("other.json");
 
     int const failures = runOnThreads([&](int thread, int round) {
         if (thread == 0) {
@@ -94,7 +92,6 @@ TEST(ConfigurationServiceThreads, TheGlobalPathCanBeSetWhileServicesAreGot) {
         return name == u"Default" || name == u"Other";
     });
     ConfigurationService::setGlobalConfig(Path());
-    std::filesystem::remove(file);
     EXPECT_EQ(failures, 0);
 }
 

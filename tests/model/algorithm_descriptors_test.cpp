@@ -3,14 +3,10 @@
 // owners, copies and empty instances, the reflective invokers, and the
 // localization of message-id texts from real catalog files.
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <boost/none.hpp>
 #include <gtest/gtest.h>
@@ -20,7 +16,9 @@
 #include <kf0/Value.hpp>
 
 #include "Consistency.hpp"
+#include "Locales.hpp"
 #include "Messages.hpp"
+#include "TempFolder.hpp"
 #include "model/data/AlgorithmDynamicProperties.hpp"
 #include "model/data/AlgorithmMetaInfo.hpp"
 #include "model/data/AlgorithmStaticProperties.hpp"
@@ -38,14 +36,11 @@ using kf::zero::ModelElement;
 using kf::zero::Value;
 using testsupport::consistent;
 using testsupport::dump;
+using testsupport::localeOf;
 using testsupport::raises;
 
 MetaPackageDashboard_datamodel const& package() {
     return *MetaPackageDashboard_datamodel::getInstance();
-}
-
-fl::i18n::ZrLocale localeOf(std::string const& name) {
-    return *fl::i18n::ZrLocale::createLocale(name);
 }
 
 // Live elements of class X in the model.
@@ -663,20 +658,17 @@ TEST_F(Invokers, OnlyTheReflectiveOperationsHaveOne) {
 class Localization : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        directory = std::filesystem::temp_directory_path() / ("algotest-" + std::to_string(::getpid()));
-        write("de", R"({"Name": "Zyklomatische Komplexität", "Description": "Unabhängige Pfade",
-                        "Value": "Komplexität", "Min": "Kleinste", "Max": "Größte", "Low": "niedrig",
-                        "Width": "Breite", "Unit": "Pfade"})");
-        write("en", R"({"Name": "Cyclomatic complexity", "Width": "Width"})");
-        fl::i18n::MessageCatalog::addCatalogDirectory(fl::filesystem::path(directory.u16string()));
+        directory = std::make_unique<testsupport::TempFolder>("algotest");
+        directory->writeCatalog("algotest:names", "de",
+                                R"({"Name": "Zyklomatische Komplexität", "Description": "Unabhängige Pfade",
+                                    "Value": "Komplexität", "Min": "Kleinste", "Max": "Größte", "Low": "niedrig",
+                                    "Width": "Breite", "Unit": "Pfade"})");
+        directory->writeCatalog("algotest:names", "en", R"({"Name": "Cyclomatic complexity", "Width": "Width"})");
+        fl::i18n::MessageCatalog::addCatalogDirectory(directory->flPath());
     }
     static void TearDownTestSuite() {
-        fl::i18n::MessageCatalog::removeCatalogDirectory(fl::filesystem::path(directory.u16string()));
-        std::filesystem::remove_all(directory);
-    }
-    static void write(std::string const& locale, std::string const& json) {
-        std::filesystem::create_directories(directory / "algotest" / locale);
-        std::ofstream(directory / "algotest" / locale / "names.json") << json;
+        fl::i18n::MessageCatalog::removeCatalogDirectory(directory->flPath());
+        directory.reset();
     }
 
     // Texts as message ids, with a plain one and an empty one among them.
@@ -701,7 +693,7 @@ protected:
         return info;
     }
 
-    static inline std::filesystem::path directory;
+    static inline std::unique_ptr<testsupport::TempFolder> directory;
     Model model = Model::create();
 };
 

@@ -1,8 +1,6 @@
 // The configuration service: which file it loads, what it answers about the
 // configuration in it, and how it fails.
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 
 #include "Consistency.hpp"
 #include "Messages.hpp"
+#include "TempFolder.hpp"
 #include "model/config/ConfigurationService.hpp"
 
 namespace {
@@ -27,10 +26,6 @@ using testsupport::raises;
 
 std::string const configCatalog = "dashboard:metricConfiguration";
 
-Path pathOf(std::filesystem::path const& file) {
-    return Path(fl::i18n::utf8_to_ustring(file.string()));
-}
-
 // The default file as shipped, read as JSON.
 nlohmann::json defaultFile() {
     std::ifstream in(fl::i18n::ustring_to_utf8(ConfigurationService::getDefaultConfigFile().text()));
@@ -40,20 +35,11 @@ nlohmann::json defaultFile() {
 // Files written to a folder of their own, and the global path restored.
 class ConfigurationServiceTest : public testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("configuration_service_" + std::to_string(::getpid()) + "_" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override {
-        ConfigurationService::setGlobalConfig(Path());
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { ConfigurationService::setGlobalConfig(Path()); }
 
     Path write(std::string const& name, std::string const& text) const {
-        std::ofstream(m_folder / name) << text;
-        return pathOf(m_folder / name);
+        m_folder.write(name, text);
+        return m_folder.flPath(name);
     }
     Path writeJSON(std::string const& name, nlohmann::json const& json) const { return write(name, json.dump()); }
 
@@ -61,7 +47,7 @@ protected:
         return nlohmann::json::array({{{"class", "metric.data.config.Configuration"}, {"Name", name}}});
     }
 
-    std::filesystem::path m_folder;
+    testsupport::TempFolder const m_folder{"configuration_service"};
 };
 
 TEST_F(ConfigurationServiceTest, TheDefaultFileHoldsTheShippedConfiguration) {
@@ -127,7 +113,7 @@ struct BadFile {
 class BadConfigurationFile : public ConfigurationServiceTest, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadConfigurationFile, FailsTheConstructorWithoutArguments) {
-    Path const path = *GetParam().text == '\0' ? pathOf(m_folder / "missing.json")
+    Path const path = *GetParam().text == '\0' ? m_folder.flPath("missing.json")
                                                : write("bad.json", std::string(GetParam().text));
     EXPECT_TRUE(raises([&] { ConfigurationService::getByFile(path); }, configCatalog, "InvalidConfigFile"));
     EXPECT_TRUE(raises([&] { ConfigurationService::setGlobalConfig(path); }, configCatalog, "InvalidConfigFile"));

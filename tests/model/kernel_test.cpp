@@ -16,6 +16,7 @@
 #include "Journal.hpp"
 #include "Messages.hpp"
 #include "Owner.hpp"
+#include "TestModel.hpp"
 #include "model/data/ParameterValue.hpp"
 #include "model/data/SingleValues.hpp"
 
@@ -27,16 +28,13 @@ using kf::zero::Model;
 using kf::zero::ModelElement;
 using kf::zero::ModelEvent;
 using kf::zero::Transaction;
+using testmodel::node;
 using testmodel::Node;
 using testmodel::Owner;
 using testsupport::consistent;
 using testsupport::deadAndUncontained;
 using testsupport::dump;
 using testsupport::raises;
-
-Node node(Model const& model, std::u16string const& name = {}) {
-    return Node::Builder(model).set<Node::Name>(name).create();
-}
 
 auto& children(Node const& n) {
     return n->getMutable<Node::Children>();
@@ -398,8 +396,7 @@ TEST(Maps, AKeyHeldByADeadElementIsHeld) {
 TEST(Proxies, AResolutionOfAnotherClassIsNotTaken) {
     Tree tree;
     kf::zero::ProxyId const id(u"testmodel.Node", u"elsewhere", boost::none);
-    Node const proxy = Node::create(tree.model);
-    proxy.getImpl()->makeProxy(id);
+    Node const proxy = testmodel::makeProxy<Node>(tree.model, id);
     Owner const stranger = Owner::create(tree.model);
     tree.model.getImpl()->bindProxy(id, stranger);
     children(tree.grandchild).push_back(proxy);

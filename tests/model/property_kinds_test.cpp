@@ -17,6 +17,7 @@
 #include "Journal.hpp"
 #include "Messages.hpp"
 #include "Owner.hpp"
+#include "TestModel.hpp"
 
 namespace {
 
@@ -24,15 +25,13 @@ using kf::zero::Model;
 using kf::zero::ModelElement;
 using kf::zero::ModelEvent;
 using kf::zero::Transaction;
+using testmodel::makeProxy;
+using testmodel::node;
 using testmodel::Node;
 using testsupport::consistent;
 using testsupport::dump;
 using testsupport::raises;
 using Tag = ModelElement::Impl::ReflectionPrivateTag;
-
-Node node(Model const& model, std::u16string const& name = {}) {
-    return Node::Builder(model).set<Node::Name>(name).create();
-}
 
 std::vector<ModelElement> refs(Node const& n) {
     return n->getMutable<Node::Refs>().getAllValuesAndProxies();
@@ -118,8 +117,7 @@ TEST(References, AProxyStandsForItsElementUntilAskedFor) {
     Node const a = node(model, u"a");
     Node const b = node(model, u"b");
     kf::zero::ProxyId const id = a.getImpl()->getPersistentProxyId(true);
-    Node const proxy = Node::create(model);
-    proxy.getImpl()->makeProxy(id);
+    Node const proxy = makeProxy<Node>(model, id);
     model.getImpl()->bindProxy(id, a);
     ModelElement::Impl::_basicAdd(b->getMutable<Node::RefBy>(), proxy);
     EXPECT_TRUE(b.getImpl()->inverseContainsProxyTo(a, testmodel::nodeRefBy()));
@@ -189,8 +187,7 @@ TEST(PlainReference, AProxyIsResolvedOnReadAndRecognizedAsItsElement) {
     Node const owner = node(model, u"owner");
     Node const target = node(model, u"target");
     kf::zero::ProxyId const id = target.getImpl()->getPersistentProxyId(true);
-    Node const proxy = Node::create(model);
-    proxy.getImpl()->makeProxy(id);
+    Node const proxy = makeProxy<Node>(model, id);
     owner->set<Node::Favorite>(proxy);
     EXPECT_FALSE(owner.getImpl()->inverseContainsProxyTo(target, testmodel::nodeFavorite()));  // not bound yet
     model.getImpl()->bindProxy(id, target);

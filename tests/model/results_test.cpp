@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/uuid/string_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>
 
@@ -19,6 +18,8 @@
 #include "Consistency.hpp"
 #include "Journal.hpp"
 #include "Messages.hpp"
+#include "TestModel.hpp"
+#include "Uuids.hpp"
 #include "model/data/ArtifactReference.hpp"
 #include "model/data/DistributionValue.hpp"
 #include "model/data/FractionValue.hpp"
@@ -41,13 +42,10 @@ using testsupport::Argument;
 using testsupport::consistent;
 using testsupport::dump;
 using testsupport::raises;
+using testsupport::uuidOf;
 using Tag = ModelElement::Impl::ReflectionPrivateTag;
 using Elements = std::vector<ModelElement>;
 using Uuids = std::vector<boost::uuids::uuid>;
-
-boost::uuids::uuid uuidOf(char const* text) {
-    return boost::uuids::string_generator()(text);
-}
 
 MetaPackageDashboard_datamodel const& package() {
     return *MetaPackageDashboard_datamodel::getInstance();
@@ -182,8 +180,7 @@ TEST(ResultArtifacts, AProxyOnEitherEndStandsForItsElementOnceBound) {
     Result const r = result(model);
     ArtifactReference const a = reference(model, u"a");
     kf::zero::ProxyId const id = a.getImpl()->getPersistentProxyId(true);
-    ArtifactReference const proxy = ArtifactReference::create(model);
-    proxy.getImpl()->makeProxy(id);
+    ArtifactReference const proxy = testmodel::makeProxy<ArtifactReference>(model, id);
     ModelElement::Impl::_basicAdd(r->getArtifactsMutable(), proxy);
     ModelElement::Impl::_basicAdd(a->getResultsMutable(), r);
     EXPECT_FALSE(r.getImpl()->inverseContainsProxyTo(a, Result::Artifacts::property()));  // unbound

@@ -3,23 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/uuid/string_generator.hpp>
-
 #include <dqx/Artifact.hpp>
 #include <dqx/MetaPackageDqx.hpp>
 #include <kf0/MetaRegistry.hpp>
 
 #include "Messages.hpp"
+#include "Uuids.hpp"
 
 namespace {
 
 using dqx::Artifact;
 using kf::zero::Model;
 using testsupport::raises;
-
-boost::uuids::uuid uuidOf(char const* text) {
-    return boost::uuids::string_generator()(text);
-}
+using testsupport::uuidOf;
 
 TEST(Artifact, ATreeKeepsNamesTypesAndParents) {
     Model const model = Model::create();

@@ -6,17 +6,12 @@
 
 #include <fl/i18n.hpp>
 
+#include "Locales.hpp"
+
 using fl::i18n::ZrLocale;
+using testsupport::localeOf;
 
 namespace {
-
-ZrLocale localeOf(std::string_view name) {
-    auto locale = ZrLocale::createLocale(name);
-    if (!locale) {
-        throw std::invalid_argument(std::string(name));
-    }
-    return *locale;
-}
 
 // Restores the process-wide locale when the test ends.
 struct GlobalLocaleGuard {

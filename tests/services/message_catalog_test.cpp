@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,17 +12,14 @@
 
 #include <fl/i18n.hpp>
 
+#include "Locales.hpp"
+#include "TempFolder.hpp"
+
 namespace fi = fl::i18n;
 
 namespace {
 
-fi::ZrLocale localeOf(std::string_view name) {
-    auto locale = fi::ZrLocale::createLocale(name);
-    if (!locale) {
-        throw std::invalid_argument(std::string(name));
-    }
-    return *locale;
-}
+using testsupport::localeOf;
 
 std::u16string textOf(std::string_view catalog, std::string_view key, std::string_view locale) {
     return fi::MessageCatalog::GetMessageCatalog(fi::CatalogID(catalog), localeOf(locale))->getMsgKey(key);
@@ -197,59 +193,39 @@ TEST(ShippedCatalogs, ConcurrentReadersShareOneCatalog) {
 class CatalogDirectories : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "catalogs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        std::filesystem::create_directories(first());
-        std::filesystem::create_directories(second());
-        fi::MessageCatalog::addCatalogDirectory(pathOf(first()));
-        fi::MessageCatalog::addCatalogDirectory(pathOf(second()));
+        fi::MessageCatalog::addCatalogDirectory(first.flPath());
+        fi::MessageCatalog::addCatalogDirectory(second.flPath());
     }
     void TearDown() override {
-        fi::MessageCatalog::removeCatalogDirectory(pathOf(first()));
-        fi::MessageCatalog::removeCatalogDirectory(pathOf(second()));
-        std::filesystem::remove_all(root);
+        fi::MessageCatalog::removeCatalogDirectory(first.flPath());
+        fi::MessageCatalog::removeCatalogDirectory(second.flPath());
     }
 
-    std::filesystem::path first() const { return root / "first"; }
-    std::filesystem::path second() const { return root / "second"; }
-    static fl::filesystem::path pathOf(std::filesystem::path const& directory) {
-        return fl::filesystem::path(fi::utf8_to_ustring(directory.string()));
-    }
-
-    // Writes <directory>/<component>/<locale>/<name>.json.
-    static void write(std::filesystem::path const& directory, std::string const& catalog, std::string const& locale,
-                      std::string const& content) {
-        fi::CatalogID const id(catalog);
-        auto const folder = directory / id.getComponent() / locale;
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / (id.getName() + ".json"), std::ios::binary) << content;
-    }
-
-    std::filesystem::path root;
+    testsupport::TempFolder const first{"catalogs"};
+    testsupport::TempFolder const second{"catalogs"};
 };
 
 TEST_F(CatalogDirectories, CatalogOfTheTestIsFoundWithItsUnicodeTexts) {
-    write(first(), "test:sample", "en", R"({"Greeting": "Gr\u00fc\u00dfe", "Raw": "Gr)" "\xC3\xBC\xC3\x9F" R"(e"})");
+    first.writeCatalog("test:sample", "en", R"({"Greeting": "Gr\u00fc\u00dfe", "Raw": "Gr)" "\xC3\xBC\xC3\x9F" R"(e"})");
     EXPECT_EQ(textOf("test:sample", "Greeting", "en_US"), u"Gr\u00fc\u00dfe");
     EXPECT_EQ(textOf("test:sample", "Raw", "en"), u"Gr\u00fc\u00dfe");
 }
 
 TEST_F(CatalogDirectories, EarlierDirectoryComesFirstAndAllComeBeforeTheInstallation) {
-    write(first(), "test:order", "en", R"({"Key": "first"})");
-    write(second(), "test:order", "en", R"({"Key": "second", "Only": "second"})");
-    write(second(), "dashboard:algomanager", "en", R"({"MetricMetaInfoNotAvailable": "overridden"})");
+    first.writeCatalog("test:order", "en", R"({"Key": "first"})");
+    second.writeCatalog("test:order", "en", R"({"Key": "second", "Only": "second"})");
+    second.writeCatalog("dashboard:algomanager", "en", R"({"MetricMetaInfoNotAvailable": "overridden"})");
     EXPECT_EQ(textOf("test:order", "Key", "en"), u"first");
     // A catalog is one file: keys are not merged across directories.
     EXPECT_THROW(textOf("test:order", "Only", "en"), std::out_of_range);
     EXPECT_EQ(textOf("dashboard:algomanager", "MetricMetaInfoNotAvailable", "en"), u"overridden");
-    fi::MessageCatalog::removeCatalogDirectory(pathOf(second()));
+    fi::MessageCatalog::removeCatalogDirectory(second.flPath());
     EXPECT_NE(textOf("dashboard:algomanager", "MetricMetaInfoNotAvailable", "en"), u"overridden");
 }
 
 TEST_F(CatalogDirectories, FolderOfTheLocaleNameComesBeforeThatOfItsLanguageInAnyDirectory) {
-    write(first(), "test:region", "de", R"({"Key": "de"})");
-    write(second(), "test:region", "de_CH", R"({"Key": "de_CH"})");
+    first.writeCatalog("test:region", "de", R"({"Key": "de"})");
+    second.writeCatalog("test:region", "de_CH", R"({"Key": "de_CH"})");
     EXPECT_EQ(textOf("test:region", "Key", "de_CH"), u"de_CH");
     EXPECT_EQ(textOf("test:region", "Key", "de_DE"), u"de");
     EXPECT_EQ(textOf("test:region", "Key", "de"), u"de");
@@ -266,19 +242,19 @@ TEST_F(CatalogDirectories, FileThatIsNoCatalogRaises) {
         {"test:huge", "{\"Key\": \"" + std::string((1 << 20) + 1, 'x') + "\"}"},
     };
     for (auto const& [catalog, content] : files) {
-        write(first(), catalog, "en", content);
+        first.writeCatalog(catalog, "en", content);
         EXPECT_THROW(textOf(catalog, "Key", "en"), std::runtime_error) << catalog;
     }
     // A directory where the file should be is no catalog file.
-    std::filesystem::create_directories(first() / "test" / "en" / "folder.json");
+    std::filesystem::create_directories(first / "test" / "en" / "folder.json");
     EXPECT_THROW(textOf("test:folder", "Key", "en"), std::out_of_range);
 }
 
 TEST_F(CatalogDirectories, EmptyDirectoryIsRefusedAndAddingTwiceAddsOnce) {
     EXPECT_THROW(fi::MessageCatalog::addCatalogDirectory(fl::filesystem::path()), std::invalid_argument);
-    write(first(), "test:once", "en", R"({"Key": "first"})");
-    fi::MessageCatalog::addCatalogDirectory(pathOf(first()));
-    fi::MessageCatalog::removeCatalogDirectory(pathOf(first()));
+    first.writeCatalog("test:once", "en", R"({"Key": "first"})");
+    fi::MessageCatalog::addCatalogDirectory(first.flPath());
+    fi::MessageCatalog::removeCatalogDirectory(first.flPath());
     EXPECT_THROW(textOf("test:once", "Key", "en"), std::out_of_range);
 }
 

@@ -27,8 +27,8 @@ std::vector<std::string> deadElementFaults(kf::zero::ModelElement const& element
 // Two models are in the same state when their dumps are equal.
 std::string dump(kf::zero::Model const& model);
 
-inline testing::AssertionResult consistent(kf::zero::Model const& model) {
-    std::vector<std::string> const faults = consistencyFaults(model);
+// Success when there are no faults, else a failure that lists them, one a line.
+inline testing::AssertionResult noFaults(std::vector<std::string> const& faults) {
     if (faults.empty()) {
         return testing::AssertionSuccess();
     }
@@ -39,16 +39,12 @@ inline testing::AssertionResult consistent(kf::zero::Model const& model) {
     return result;
 }
 
+inline testing::AssertionResult consistent(kf::zero::Model const& model) {
+    return noFaults(consistencyFaults(model));
+}
+
 inline testing::AssertionResult deadAndUncontained(kf::zero::ModelElement const& element) {
-    std::vector<std::string> const faults = deadElementFaults(element);
-    if (faults.empty()) {
-        return testing::AssertionSuccess();
-    }
-    testing::AssertionResult result = testing::AssertionFailure();
-    for (std::string const& fault : faults) {
-        result << "\n  " << fault;
-    }
-    return result;
+    return noFaults(deadElementFaults(element));
 }
 
 }  // namespace testsupport

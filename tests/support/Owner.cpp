@@ -2,8 +2,7 @@
 
 #include <kf0/MetaRegistry.hpp>
 
-#include "collections/Factories.hpp"
-
+#include "Registration.hpp"
 #include "TestModel.hpp"
 
 namespace testmodel {
@@ -129,19 +128,6 @@ Class const& nodeClass() {
     return nodeMeta().node;
 }
 
-namespace {
-
-template <class X>
-void registerClass() {
-    MetaRegistry::getInstance()->registerType(
-        X::metaClass(), &kf::zero::meta::createCollection<X>,
-        [](kf::zero::Model const& model) -> std::unique_ptr<kf::zero::ModelElement::Builder> {
-            return std::make_unique<typename X::Builder>(model);
-        });
-}
-
-}  // namespace
-
 void registerTestClasses() {
     static bool const registered = [] {
         registerClass<Node>();
@@ -149,7 +135,9 @@ void registerTestClasses() {
         return true;
     }();
     static_cast<void>(registered);
-}Property const& nodeName() {
+}
+
+Property const& nodeName() {
     return nodeMeta().name;
 }
 Property const& nodeChild() {

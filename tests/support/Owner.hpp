@@ -93,6 +93,11 @@ inline unsigned long Node::sizeOf(Impl const& node) {
     return node.get<Children>().size();
 }
 
+// A new top-level node of the model with the name.
+inline Node node(kf::zero::Model const& model, std::u16string const& name = {}) {
+    return Node::Builder(model).set<Node::Name>(name).create();
+}
+
 }  // namespace testmodel
 
 DASHBOARD_ELEMENT_INSTANCES(extern, testmodel::Node, kf::zero::ModelElement::Impl);

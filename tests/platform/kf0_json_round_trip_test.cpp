@@ -1,0 +1,158 @@
+// The JSON model format: models written out and read back, and the shape of
+// a file.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/uuid/uuid_io.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <kf0/io/JSONSerializer.hpp>
+
+#include "Consistency.hpp"
+#include "JsonModel.hpp"
+#include "Uuids.hpp"
+#include "model/config/ThresholdConfiguration.hpp"
+
+namespace {
+
+using namespace jsontest;
+using json = nlohmann::json;
+using testsupport::consistent;
+using testsupport::dump;
+using testsupport::uuidOf;
+
+// --- round trips ---------------------------------------------------------------------------
+
+// Each maker builds a model in the order its file is read back: parents
+// before children, a map's entries in key order.
+struct Maker {
+    char const* name;
+    std::function<void(Model const&)> build;
+};
+
+void PrintTo(Maker const& maker, std::ostream* out) {
+    *out << maker.name;
+}
+
+void thresholds(Model const& model) {
+    using namespace metric::data::config;
+    MetricRange const low =
+        MetricRange::Builder(model).set<MetricRange::End>(0.5).set<MetricRange::IncludeStart>(true).create();
+    MetricRange const high =
+        MetricRange::Builder(model).set<MetricRange::Start>(0.5).set<MetricRange::End>(1.0).create();
+    auto threshold = std::make_unique<Threshold::Builder>();
+    threshold->set<Threshold::MetricID>(u"coverage").set<Threshold::AppliesTo>(u"Module");
+    for (auto [category, range] : {std::pair{u"low", low}, std::pair{u"high", high}}) {
+        auto classification = std::make_unique<Classification::Builder>();
+        classification->set<Classification::Category>(category).set<Classification::Range>(range);
+        threshold->add<Threshold::Classifications>(std::move(classification));
+    }
+    ThresholdConfiguration::Builder(model).add<ThresholdConfiguration::Thresholds>(std::move(threshold)).create();
+}
+
+void samples(Model const& model) {
+    metric::data::ResultStatus status;
+    status.setMetricID(u"metric");
+    status.setTaskEvidenceUuid(uuidOf("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    status.setAvailable(true);
+    status.setQueryStale(true);
+    Sample::Builder(model)
+        .set<Sample::Text>(u"\u00e4\u00f6\u00fc")
+        .set<Sample::Code>("de_DE")
+        .set<Sample::Weight>(-0.0)
+        .set<Sample::Flag>(true)
+        .set<Sample::Version>(4294967295u)
+        .set<Sample::Count>(18446744073709551615ul)
+        .set<Sample::Id>(uuidOf("7c9e6679-7425-40de-944b-e07fc1f90ae7"))
+        .set<Sample::Context>(metric::data::Context::Load)
+        .set<Sample::Status>(status)
+        .add<Sample::Weights>({0.25, 1e-7})
+        .add<Sample::Kinds>({metric::data::ValueType::Distribution, metric::data::ValueType{}})
+        .create();
+    Sample::create(model);  // every value at its default
+}
+
+class RoundTrip : public JsonModel, public testing::WithParamInterface<Maker> {};
+
+TEST_P(RoundTrip, AModelWrittenAndReadBackIsEqual) {
+    GetParam().build(model);
+    ASSERT_TRUE(consistent(model));
+    std::string const written = text(model);
+    Model const copy = Model::create();
+    parse(copy, written);
+    EXPECT_EQ(dump(copy), dump(model));
+    EXPECT_TRUE(consistent(copy));
+    EXPECT_EQ(text(copy), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RoundTrip,
+                         testing::Values(Maker{"NodeTrees", nodeTrees}, Maker{"Owners", owners},
+                                         Maker{"Thresholds", thresholds}, Maker{"Samples", samples}),
+                         [](testing::TestParamInfo<Maker> const& info) { return std::string(info.param.name); });
+
+TEST_F(JsonModel, AFileHoldsTheTopLevelElementsWithWhatTheyContain) {
+    using metric::data::config::Classification;
+    using metric::data::config::MetricRange;
+    MetricRange const range = MetricRange::Builder(model).set<MetricRange::End>(2.5).create(
+        uuidOf("11111111-2222-4333-8444-555555555555"));
+    Node::Builder root(model);
+    auto entry = std::make_unique<Node::Builder>();
+    entry->set<Node::Name>(u"key");
+    root.set<Node::Name>(u"root").add<Node::Entries>(std::move(entry));
+    Node const made = root.create(uuidOf("aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee"));
+    made->set<Node::Favorite>(made);
+    Classification::Builder(model)
+        .set<Classification::Category>(u"hoch")
+        .set<Classification::Range>(range)
+        .create(uuidOf("99999999-8888-4777-8666-555555555555"));
+    Sample::Builder(model).set<Sample::Context>(metric::data::Context::Load).create(
+        uuidOf("12345678-1234-4234-8234-123456789abc"));
+    std::string const entryUuid = boost::uuids::to_string(made->get<Node::Entries>()[u"key"].getImpl()->getUuid());
+    json const expected = json::parse(R"([
+        {"class": "metric.data.config.MetricRange", "uuid": "11111111-2222-4333-8444-555555555555",
+         "Start": 0.0, "End": 2.5, "IncludeStart": false, "IncludeEnd": false},
+        {"class": "testmodel.Node", "uuid": "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee", "Name": "root",
+         "Entries": [{"class": "testmodel.Node", "uuid": ")" + entryUuid + R"(", "Name": "key"}],
+         "Favorite": "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee"},
+        {"class": "metric.data.config.Classification", "uuid": "99999999-8888-4777-8666-555555555555",
+         "Category": "hoch", "Range": "11111111-2222-4333-8444-555555555555"},
+        {"class": "testmodel.Sample", "uuid": "12345678-1234-4234-8234-123456789abc", "Text": "", "Code": "",
+         "Weight": 0.0, "Flag": false, "Version": 0, "Count": 0, "Id": "00000000-0000-0000-0000-000000000000",
+         "Context": "Load",
+         "Status": {"MetricID": "", "TaskEvidenceUuid": "00000000-0000-0000-0000-000000000000",
+                    "ArtifactUuid": "00000000-0000-0000-0000-000000000000", "Available": false,
+                    "DirectStale": false, "TransitiveStale": false, "QueryStale": false,
+                    "DependentMetricStale": false}}
+    ])");
+    EXPECT_EQ(kf::zero::io::serializeModel(model), expected);
+}
+
+TEST_F(JsonModel, AHandWrittenFileNeedsNeitherUuidsNorEveryPropertyNorBothEndsOfAnOpposite) {
+    parse(model, R"([
+        {"class": "testmodel.Node", "Name": "b", "uuid": "22222222-2222-4222-8222-222222222222"},
+        {"Refs": ["22222222-2222-4222-8222-222222222222"], "class": "testmodel.Node", "Name": "a",
+         "Children": [{"class": "testmodel.Node", "Name": "child"}]},
+        {"class": "testmodel.Sample", "Weight": 3, "Kinds": ["Double", ""]}
+    ])");
+    std::vector<ModelElement> const elements = model.getImpl()->getElements();
+    ASSERT_EQ(elements.size(), 4u);
+    Node const b(static_cast<Node::Impl*>(elements[0].getImpl()));
+    Node const a(static_cast<Node::Impl*>(elements[1].getImpl()));
+    EXPECT_EQ(b.getImpl()->getUuid(), uuidOf("22222222-2222-4222-8222-222222222222"));
+    EXPECT_FALSE(a.getImpl()->getUuid().is_nil());
+    EXPECT_EQ(nth(a->get<Node::Children>(), 0)->get<Node::Name>(), u"child");
+    EXPECT_EQ(nth(b->get<Node::RefBy>(), 0), a);
+    Sample const s(static_cast<Sample::Impl*>(elements[3].getImpl()));
+    EXPECT_EQ(s->get<Sample::Weight>(), 3.0);
+    EXPECT_EQ(s->get<Sample::Kinds>().getValues(),
+              (std::vector<metric::data::ValueType>{metric::data::ValueType::Double, metric::data::ValueType{}}));
+    EXPECT_EQ(s->get<Sample::Context>(), metric::data::Context{});
+    EXPECT_TRUE(consistent(model));
+}
+
+}  // namespace
