@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs all tests, then builds
-# and runs the tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer
-# (skip both with DASHBOARD_SKIP_SANITIZERS=1).
+# Installs what is missing, builds everything with GCC and runs all tests,
+# then builds with clang and runs the tests once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer (with the libFuzzer target), and the threaded
+# tests under ThreadSanitizer (skip both with DASHBOARD_SKIP_SANITIZERS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 dashboard_install_missing
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASHBOARD_WERROR=ON
+CC=gcc CXX=g++ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASHBOARD_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
 if [ "${DASHBOARD_SKIP_SANITIZERS:-0}" != 1 ]; then
-    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDASHBOARD_SANITIZE=ON \
-        -DDASHBOARD_BUILD_BENCHMARKS=OFF -DDASHBOARD_BUILD_EXAMPLES=OFF
+    CC=clang-16 CXX=clang++-16 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DDASHBOARD_SANITIZE=ON -DDASHBOARD_WERROR=ON -DDASHBOARD_BUILD_BENCHMARKS=OFF \
+        -DDASHBOARD_BUILD_EXAMPLES=OFF
     cmake --build build-sanitize -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize -j "$jobs" --output-on-failure

@@ -10,9 +10,13 @@
 
 #include <kf0/MetaRegistry.hpp>
 
+class MetaPackageDashboard_datamodel;
+
 namespace metabuild {
 
-using GetInstance = void* (*)();
+// The type of the function that the library exports, so that the call
+// through the looked-up symbol has the callee's own type.
+using GetInstance = MetaPackageDashboard_datamodel* (*)();
 
 inline boost::uuids::uuid const rootUuid = boost::uuids::string_generator()("b087ec88-8f54-3913-a7a1-6020c72aba71");
 inline std::u16string const rootUri =

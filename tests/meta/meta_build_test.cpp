@@ -60,7 +60,7 @@ TEST(MetaPackageBuild, AFailedBuildRegistersNothingAndIsTriedAgain) {
     expectNothingBuilt(registry);
 
     registry->registerPrimitiveType(uinteger64);
-    void* instance = getInstance();
+    auto* instance = getInstance();
     EXPECT_NE(instance, nullptr);
     EXPECT_EQ(getInstance(), instance);
     EXPECT_TRUE(registry->getType("metric.data.Result"));
