@@ -2,13 +2,14 @@
 # Installs what is missing, builds everything and runs all tests, then builds
 # and runs the tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer
-# (skip both with DASHBOARD_SKIP_SANITIZERS=1).
+# (skip both with DASHBOARD_SKIP_SANITIZERS=1). DASHBOARD_JOBS sets the number
+# of parallel build and test jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 dashboard_install_missing
 
-jobs=$(nproc)
+jobs=${DASHBOARD_JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASHBOARD_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
