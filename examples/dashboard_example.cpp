@@ -1,7 +1,10 @@
 // Serves a metric configuration: loads the default configuration (or the file
 // named by the first argument) through the configuration service, answers
 // the service's two calls through the service registry, and copies one
-// algorithm configuration into a model of its own.
+// algorithm configuration into a model of its own. When the service refuses
+// the file, reads it once more with the framework's JSON parser to name the
+// cause.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,38 +15,47 @@
 #include <dqx/IServiceConnector.hpp>
 #include <fl/i18n.hpp>
 #include <foundation/core/except.hpp>
+#include <kf0/io/JSONParser.hpp>
 
 #include "model/config/ConfigurationService.hpp"
 
 namespace {
 
+using metric::ConfigurationService;
+
 std::string utf8(std::u16string const& text) {
     return fl::i18n::ustring_to_utf8(text);
 }
 
-// The text of an error's message in the current locale, from its catalog.
-std::string messageOf(foundation::core::except::IMsgIDException const& e) {
-    auto const& id = e.GetBaseMsgIDObj();
-    try {
-        fl::i18n::CatalogID const catalogID(id.getCatalog());
-        auto const catalog = fl::i18n::MessageCatalog::GetMessageCatalog(catalogID, fl::i18n::ZrLocale::global());
-        return utf8(catalog->getMsgKey(id.getKey()));
-    } catch (std::exception const&) {
-        return e.what();  // no catalog text: the message id itself
+// Why the file does not give a configuration: that it does not exist, the
+// parser's message (which names the file or the place in it), or that it
+// holds no configuration.
+std::string causeOf(ConfigurationService::Path const& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(file.text()), error)) {
+        return "The file " + file.string() + " does not exist.";
     }
+    try {
+        kf::zero::io::JSONParser parser;
+        parser.setTargetModel(kf::zero::Model::create());
+        parser.parseFile(file.text(), kf::zero::io::UpdateModelURI::No);
+    } catch (foundation::core::except::IMsgIDException const& e) {
+        return e.what();
+    }
+    return "The file holds no metric.data.config.Configuration.";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using metric::ConfigurationService;
+    using Path = ConfigurationService::Path;
+    Path const file =
+        argc > 1 ? Path(fl::i18n::utf8_to_ustring(argv[1])) : ConfigurationService::getDefaultConfigFile();
     std::shared_ptr<ConfigurationService> service;
     try {
-        using Path = ConfigurationService::Path;
-        service = argc > 1 ? ConfigurationService::getByFile(Path(fl::i18n::utf8_to_ustring(argv[1])))
-                           : ConfigurationService::get();
+        service = ConfigurationService::getByFile(file);
     } catch (foundation::core::except::IMsgIDException const& e) {
-        std::cerr << messageOf(e) << " (" << e.GetID() << ")\n";
+        std::cerr << e.what() << "\n  " << causeOf(file) << "\n";
         return 1;
     }
     std::cout << "configuration \"" << utf8(service->getName()) << "\" (" << service->getID() << ") from "

@@ -3,12 +3,14 @@
 # then builds with clang and runs the tests once more under AddressSanitizer
 # and UndefinedBehaviorSanitizer (with the libFuzzer target), and the threaded
 # tests under ThreadSanitizer (skip both with DASHBOARD_SKIP_SANITIZERS=1).
+# DASHBOARD_JOBS sets the number of parallel build and test jobs (default: one
+# per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 dashboard_install_missing
 
-jobs=$(nproc)
+jobs=${DASHBOARD_JOBS:-$(nproc)}
 CC=gcc CXX=g++ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASHBOARD_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure

@@ -94,6 +94,7 @@ class ElementMapBase : public ReferenceAssociativeContainer<K, T, Container> {
 public:
     class MyGenericInterface;
     using iterator = typename Container::iterator;
+    using const_iterator = typename Container::const_iterator;
     using KeyFunction = typename Super::KeyFunction;
 
     ElementMapBase(CollectionPrivateTag, KeyFunction key, ModelElement::Impl* owner, meta::Property::Impl* property,
@@ -104,6 +105,8 @@ public:
 
     iterator begin() noexcept { return this->elements.begin(); }
     iterator end() noexcept { return this->elements.end(); }
+    const_iterator begin() const noexcept { return this->elements.begin(); }
+    const_iterator end() const noexcept { return this->elements.end(); }
     std::size_t size() const noexcept { return this->elements.size(); }
 
     // The map itself, for callers that insert with their own key handling.
@@ -158,10 +161,8 @@ public:
     }
 
     // The entry that holds the element under its current key, or the end.
-    iterator findElement(T const& element) {
-        auto found = this->elements.find(this->keyOf(element));
-        return found != this->elements.end() && found->second.getImpl() == element.getImpl() ? found : end();
-    }
+    iterator findElement(T const& element) { return findIn(this->elements, element); }
+    const_iterator findElement(T const& element) const { return findIn(this->elements, element); }
 
     // Removes the entry with its bookkeeping; answers the following position.
     iterator erase(iterator position) {
@@ -198,6 +199,13 @@ public:
             result.push_back(typed::singleValue(type, entry.first));
         }
         return result;
+    }
+
+private:
+    template <class Elements>
+    auto findIn(Elements& elements, T const& element) const {
+        auto found = elements.find(this->keyOf(element));
+        return found != elements.end() && found->second.getImpl() == element.getImpl() ? found : elements.end();
     }
 };
 

@@ -51,8 +51,13 @@ protected:
     using Operation = AbstractOwnedCollection::Operation;
 
 public:
+    using const_iterator = typename Container::const_iterator;
+
     PrimitiveCollection(ModelElement::Impl* owner, meta::Property property)
         : AbstractPrimitiveCollection(owner, std::move(property)) {}
+
+    const_iterator begin() const noexcept { return values.begin(); }
+    const_iterator end() const noexcept { return values.end(); }
 
     meta::Type getCollectionType() const override { return detail::elementType<E>(); }
     bool empty() const override { return values.empty(); }
@@ -118,6 +123,8 @@ public:
     PrimitiveSequence(CollectionPrivateTag, ModelElement::Impl* owner, meta::Property::Impl* property)
         : PrimitiveSequence(owner, property) {}
 
+    using Super::begin;
+    using Super::end;
     iterator begin() noexcept { return this->values.begin(); }
     iterator end() noexcept { return this->values.end(); }
     void reserve(std::size_t count) { this->values.reserve(count); }
@@ -265,6 +272,8 @@ class PrimitiveSetBase : public PrimitiveCollection<E, std::set<E>> {
 
 public:
     using Super::Super;
+
+    bool contains(E const& value) const { return this->values.contains(value); }
 
     void erase(E const& value) {
         Operation operation(*this);

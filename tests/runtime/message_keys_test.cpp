@@ -134,12 +134,13 @@ TEST(Raising, CopiesCloneAndRethrowKeepTheErrorId) {
     FAIL();
 }
 
-TEST(Raising, WhatIsTheSameThroughEveryBase) {
+TEST(Raising, WhatIsTheFilledCatalogTextThroughEveryBase) {
     Raised<kf0::messages::NoSuchType> e(kf0::messages::NoSuchType(u"UInteger64"));
     std::exception const& asStd = e;
     foundation::core::except::IMsgIDException const& asPrimary = e;
     EXPECT_STREQ(asStd.what(), asPrimary.what());
-    EXPECT_STREQ(asStd.what(), "kf0:messages:NoSuchType (UInteger64)");
+    EXPECT_STREQ(asStd.what(), "There is no type named UInteger64. (kf0:messages:NoSuchType)");
+    EXPECT_EQ(e.GetBaseMsgIDObj().getKey(), "NoSuchType");
 }
 
 TEST(Raising, VxErrMsgIdRaisesTheHostErrorInsideAHostCall) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fl/i18n.hpp>
+#include <resource_core/BaseMsgID.hpp>
 
 #include "Locales.hpp"
 #include "TempFolder.hpp"
@@ -23,6 +24,55 @@ using testsupport::localeOf;
 
 std::u16string textOf(std::string_view catalog, std::string_view key, std::string_view locale) {
     return fi::MessageCatalog::GetMessageCatalog(fi::CatalogID(catalog), localeOf(locale))->getMsgKey(key);
+}
+
+// A message id with the given arguments, in their order (an integer slot
+// holds 0, as a key's slots start).
+struct MessageId : resource_core::BaseMsgID {
+    MessageId(std::string_view catalog, std::string_view key, std::vector<Argument> const& arguments)
+        : BaseMsgID(catalog, key, static_cast<std::uint32_t>(arguments.size())) {
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            if (auto const* bytes = std::get_if<std::string>(&arguments[i])) {
+                setArgument(i, *bytes);
+            } else if (auto const* text = std::get_if<std::u16string>(&arguments[i])) {
+                setArgument(i, *text);
+            }
+        }
+    }
+};
+
+// Sets the process's current locale and restores the one it replaced.
+struct GlobalLocale {
+    explicit GlobalLocale(std::string_view name) : saved(fi::ZrLocale::global(localeOf(name))) {}
+    ~GlobalLocale() { fi::ZrLocale::global(saved); }
+    fi::ZrLocale const saved;
+};
+
+// --- placeholders ----------------------------------------------------------
+
+struct FillCase {
+    char const* name;
+    std::u16string text;
+    std::u16string filled;
+};
+
+TEST(FillArguments, PutsTheNthArgumentInPlaceOfEachPlaceholderN) {
+    MessageId const id("test:fill", "Key", {std::u16string(u"\u00e4rger"), std::string("bytes"), 0L});
+    FillCase const cases[] = {
+        {"in order", u"{1}, {2}, {3}", u"\u00e4rger, bytes, 0"},
+        {"out of order and twice", u"{3}{1}{3}", u"0\u00e4rger0"},
+        {"no placeholder", u"plain", u"plain"},
+        {"past the last argument", u"{4} {0} {1}", u"{4} {0} \u00e4rger"},
+        {"not a number", u"{} {x} {1x} {-1}", u"{} {x} {1x} {-1}"},
+        {"too long a number", u"{00001} {0001}", u"{00001} \u00e4rger"},
+        {"braces around", u"{{1}} {1", u"{\u00e4rger} {1"},
+        {"unclosed before one", u"{ {2}", u"{ bytes"},
+        {"empty", u"", u""},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(fi::fillArguments(c.text, id), c.filled) << c.name;
+    }
+    EXPECT_EQ(fi::fillArguments(u"{1}", MessageId("test:fill", "Key", {})), u"{1}");
 }
 
 // --- ids -----------------------------------------------------------------
@@ -124,6 +174,36 @@ TEST(ShippedCatalogs, HoldEveryLibraryMessageInEnglishAndGermanWithItsArguments)
             }
         }
     }
+}
+
+TEST(ShippedCatalogs, EveryLibraryMessageReadsWithItsArgumentsFilledInEachLocale) {
+    for (char const* locale : {"en_US", "de_DE"}) {
+        GlobalLocale const current(locale);
+        for (auto const& message : libraryMessages) {
+            SCOPED_TRACE(std::string(message.catalog) + ":" + message.key + " " + locale);
+            std::vector<resource_core::BaseMsgID::Argument> arguments;
+            for (int n = 1; n <= message.arguments; ++n) {
+                arguments.emplace_back(u"<argument " + fi::utf8_to_ustring(std::to_string(n)) + u">");
+            }
+            std::u16string const text = fi::formatMessage(MessageId(message.catalog, message.key, arguments));
+            std::u16string const name =
+                u" (" + fi::utf8_to_ustring(message.catalog) + u":" + fi::utf8_to_ustring(message.key) + u")";
+            ASSERT_TRUE(text.ends_with(name)) << fi::to_string(text);
+            EXPECT_EQ(text.substr(0, text.size() - name.size()),
+                      fi::fillArguments(textOf(message.catalog, message.key, locale), MessageId("a:b", "c", arguments)));
+            EXPECT_EQ(text.find(u'{'), std::u16string::npos) << fi::to_string(text);
+            for (auto const& argument : arguments) {
+                EXPECT_NE(text.find(std::get<std::u16string>(argument)), std::u16string::npos) << fi::to_string(text);
+            }
+        }
+    }
+}
+
+TEST(ShippedCatalogs, AMessageWithoutCatalogTextNamesItsIdAndArguments) {
+    EXPECT_EQ(fi::formatMessage(MessageId("test:absent", "Key", {std::string("a"), std::u16string(u"b")})),
+              u"test:absent:Key (a, b)");
+    EXPECT_EQ(fi::formatMessage(MessageId("dashboard:algomanager", "NoSuchKey", {})), u"dashboard:algomanager:NoSuchKey");
+    EXPECT_EQ(fi::formatMessage(MessageId("not a catalog", "Key", {})), u"not a catalog:Key");
 }
 
 TEST(ShippedCatalogs, HoldNoOtherKeys) {
@@ -248,6 +328,15 @@ TEST_F(CatalogDirectories, FileThatIsNoCatalogRaises) {
     // A directory where the file should be is no catalog file.
     std::filesystem::create_directories(first / "test" / "en" / "folder.json");
     EXPECT_THROW(textOf("test:folder", "Key", "en"), std::out_of_range);
+}
+
+TEST_F(CatalogDirectories, AMessageReadsInTheCurrentLocale) {
+    first.writeCatalog("test:greeting", "en", R"({"Hello": "Hello {1}, meet {2}."})");
+    first.writeCatalog("test:greeting", "de", R"({"Hello": "{2} gr\u00fc\u00dft {1}."})");
+    MessageId const id("test:greeting", "Hello", {std::u16string(u"Ann"), std::string("Bo")});
+    EXPECT_EQ(fi::formatMessage(id), u"Hello Ann, meet Bo. (test:greeting:Hello)");
+    GlobalLocale const german("de_AT");
+    EXPECT_EQ(fi::formatMessage(id), u"Bo gr\u00fc\u00dft Ann. (test:greeting:Hello)");
 }
 
 TEST_F(CatalogDirectories, EmptyDirectoryIsRefusedAndAddingTwiceAddsOnce) {

@@ -1,5 +1,9 @@
 #include <fl/i18n.hpp>
 
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
 #include <boost/locale/encoding_utf.hpp>
 #include <boost/locale/utf.hpp>
 
@@ -31,27 +35,78 @@ std::string to_string(std::u16string_view text) {
     return ustring_to_utf8(text);
 }
 
+namespace {
+
+std::u16string argumentText(resource_core::BaseMsgID::Argument const& argument) {
+    if (auto const* n = std::get_if<long>(&argument)) {
+        return utf8_to_ustring(std::to_string(*n));
+    }
+    if (auto const* s = std::get_if<std::string>(&argument)) {
+        return utf8_to_ustring(*s);
+    }
+    return std::get<std::u16string>(argument);
+}
+
+// The message's catalog text in the current locale, if there is one.
+std::optional<std::u16string> catalogText(resource_core::BaseMsgID const& id) {
+    try {
+        return MessageCatalog::GetMessageCatalog(CatalogID(id.getCatalog()), ZrLocale::global())->getMsgKey(id.getKey());
+    } catch (std::logic_error const&) {
+        return std::nullopt;  // no catalog of that id or locale, or no such key
+    } catch (std::runtime_error const&) {
+        return std::nullopt;  // a catalog file that cannot be read
+    }
+}
+
+}  // namespace
+
+std::u16string fillArguments(std::u16string_view text, resource_core::BaseMsgID const& id) {
+    auto const& args = id.getArguments();
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t open = text.find(u'{'); open != std::u16string_view::npos; open = text.find(u'{', open + 1)) {
+        std::size_t const close = text.find(u'}', open);
+        if (close == std::u16string_view::npos) {
+            break;
+        }
+        std::u16string_view const digits = text.substr(open + 1, close - open - 1);
+        if (digits.empty() || digits.size() > 4 ||
+            !std::ranges::all_of(digits, [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+            continue;
+        }
+        std::size_t n = 0;
+        for (char16_t c : digits) {
+            n = 10 * n + static_cast<std::size_t>(c - u'0');
+        }
+        if (n == 0 || n > args.size()) {
+            continue;
+        }
+        result.append(text.substr(from, open - from)).append(argumentText(args[n - 1]));
+        from = close + 1;
+        open = close;
+    }
+    result.append(text.substr(from));
+    return result;
+}
+
 std::u16string formatMessage(resource_core::BaseMsgID const& id) {
-    std::u16string text = utf8_to_ustring(id.getCatalog()) + u":" + utf8_to_ustring(id.getKey());
+    std::u16string const name = utf8_to_ustring(id.getCatalog()) + u":" + utf8_to_ustring(id.getKey());
+    if (std::optional<std::u16string> const text = catalogText(id)) {
+        return fillArguments(*text, id) + u" (" + name + u")";
+    }
     auto const& args = id.getArguments();
     if (args.empty()) {
-        return text;
+        return name;
     }
-    text += u" (";
+    std::u16string text = name + u" (";
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i != 0) {
             text += u", ";
         }
-        if (auto const* n = std::get_if<long>(&args[i])) {
-            text += utf8_to_ustring(std::to_string(*n));
-        } else if (auto const* s = std::get_if<std::string>(&args[i])) {
-            text += utf8_to_ustring(*s);
-        } else {
-            text += std::get<std::u16string>(args[i]);
-        }
+        text += argumentText(args[i]);
     }
-    text += u")";
-    return text;
+    return text + u")";
 }
 
 }  // namespace fl::i18n

@@ -22,7 +22,14 @@ std::u16string utf8_to_ustring(std::string_view text);
 // A UTF-16 text as a byte text (UTF-8).
 std::string to_string(std::u16string_view text);
 
-// The text of a message: "catalog:key" followed by its arguments in brackets.
+// The text with each placeholder {n} replaced by the n-th argument of the
+// message (from 1); other braces, and placeholders past the last argument,
+// stay as they are.
+std::u16string fillArguments(std::u16string_view text, resource_core::BaseMsgID const& id);
+
+// The text of a message for a person: its catalog's text in the current
+// locale with the arguments filled, followed by " (catalog:key)"; without a
+// catalog text, "catalog:key" followed by its arguments in brackets.
 std::u16string formatMessage(resource_core::BaseMsgID const& id);
 
 // A locale: a language with an optional territory and modifier.
