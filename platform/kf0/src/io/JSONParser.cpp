@@ -464,6 +464,7 @@ private:
         }
     }
 
+    // The proxy of the target, or the element of its UUID.
     ModelElement targetElement(Target const& target, meta::Property const& property) {
         return target.proxy ? target.proxy : find(target.uuid, property);
     }
