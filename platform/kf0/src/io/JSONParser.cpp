@@ -377,8 +377,8 @@ private:
             bool const unique = property.property->getIsUnique();
             for (std::size_t i = 0; i < items.size(); ++i) {
                 At at(*this, i);
-                Target const& target = pending.targets.emplace_back(this->target(items[i], property.property));
-                if (unique && !target.proxy && !seen.insert(target.uuid).second) {
+                Target const& named = pending.targets.emplace_back(target(items[i], property.property));
+                if (unique && !named.proxy && !seen.insert(named.uuid).second) {
                     raise("DuplicateReference");
                 }
             }
