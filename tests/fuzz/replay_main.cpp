@@ -31,7 +31,8 @@ std::string read(std::filesystem::path const& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The quoted tokens of a libFuzzer dictionary, unescaped for \" and \\.
+// The quoted tokens of a libFuzzer dictionary, unescaped as libFuzzer does:
+// \" and \\, and \xNN for the byte of two hex digits.
 std::vector<std::string> tokens(std::filesystem::path const& path) {
     std::vector<std::string> result;
     std::ifstream in(path);
@@ -45,6 +46,11 @@ std::vector<std::string> tokens(std::filesystem::path const& path) {
         for (std::size_t i = open + 1; i < close; ++i) {
             if (line[i] == '\\' && i + 1 < close) {
                 ++i;
+                if (line[i] == 'x' && i + 2 < close) {
+                    token += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                    continue;
+                }
             }
             token += line[i];
         }
@@ -80,7 +86,9 @@ public:
         for (std::size_t steps = 1 + below(3); steps > 0; --steps) {
             mutateDocument(document);
         }
-        return document.dump();
+        // A token that is no UTF-8 goes into documents as U+FFFD; bytes
+        // mutations insert it as it is.
+        return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
 private:

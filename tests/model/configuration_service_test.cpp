@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"NoConfiguration", R"([{"class": "metric.data.config.MetricRange", "Start": 1}])"},
                     BadFile{"UnknownClass", R"([{"class": "metric.data.config.Nothing"}])"},
                     BadFile{"WrongValue", R"([{"class": "metric.data.config.Configuration", "Name": 4}])"},
+                    BadFile{"MemberTwice",
+                            R"([{"class": "metric.data.config.Configuration", "Name": "a", "Name": "b"}])"},
                     BadFile{"UnresolvedRange",
                             R"([{"class": "metric.data.config.Configuration"},
                                 {"class": "metric.data.config.Classification",

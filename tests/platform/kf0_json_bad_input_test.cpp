@@ -2,6 +2,7 @@
 // leaves the target model as it was; its limits of nesting; listeners that
 // refuse a parse or the removal of a model's contents.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "JsonModel.hpp"
 #include "Journal.hpp"
 #include "Messages.hpp"
+#include "TestModel.hpp"
+#include "model/data/ArtifactReference.hpp"
 
 namespace {
 
@@ -104,6 +107,55 @@ std::vector<BadInput> badInputs() {
                   {"class": "testmodel.Owner", "uuid": "bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb"})"),
          "IncompatibleClass", "/1/Favorite"},
         {"PointerEscapes", after(R"({"class": "testmodel.Node", "a/b~c": 1})"), "UnknownProperty", "/1/a~1b~0c"},
+        // A member name twice in one object, wherever the object stands.
+        {"ClassTwice", after(R"({"class": "testmodel.Node", "class": "testmodel.Owner"})"), "DuplicateMember",
+         "/1/class"},
+        {"PropertyTwice", after(R"({"class": "testmodel.Node", "Name": "a", "Name": "a"})"), "DuplicateMember",
+         "/1/Name"},
+        {"EscapedNameTwice", after(R"({"class": "testmodel.Node", "Name": "a", "N\u0061me": "b"})"), "DuplicateMember",
+         "/1/Name"},
+        {"UuidTwiceInAChild",
+         after(R"({"class": "testmodel.Node", "Children": [{"class": "testmodel.Node"},
+                  {"class": "testmodel.Node", "uuid": "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa",
+                   "uuid": "bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb"}]})"),
+         "DuplicateMember", "/1/Children/1/uuid"},
+        {"ListTwiceAfterOtherLists",
+         after(R"({"class": "testmodel.Sample", "Weights": [1, [2]], "Kinds": [], "Weights": [3]})"), "DuplicateMember",
+         "/1/Weights"},
+        {"StatusFieldTwice",
+         after(R"({"class": "testmodel.Sample", "Status": {"Available": true, "Available": true}})"),
+         "DuplicateMember", "/1/Status/Available"},
+        {"ProxyTextsTwice",
+         after(nodeA + R"(, "Refs": ["aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa", 1, {"class": "testmodel.Node",
+                  "proxy": ["testmodel.Node", "p"], "proxy": ["testmodel.Node", "q"]}]})"),
+         "DuplicateMember", "/1/Refs/2/proxy"},
+        {"NotAnArrayWithAMemberTwice", R"({"class": "testmodel.Node", "class": "testmodel.Node"})", "DuplicateMember",
+         "/class"},
+        // A referred proxy's object.
+        {"ProxyWithoutTexts", after(R"({"class": "testmodel.Node", "Favorite": {"class": "testmodel.Node"}})"),
+         "WrongValueKind", "/1/Favorite/proxy"},
+        {"ProxyWithOneText",
+         after(R"({"class": "testmodel.Node", "Favorite": {"class": "testmodel.Node", "proxy": ["testmodel.Node"]}})"),
+         "WrongValueKind", "/1/Favorite/proxy"},
+        {"ProxyWithFourTexts",
+         after(R"({"class": "testmodel.Node",
+                  "Favorite": {"class": "testmodel.Node", "proxy": ["a", "b", "c", "d"]}})"),
+         "WrongValueKind", "/1/Favorite/proxy"},
+        {"ProxyWithANumber",
+         after(R"({"class": "testmodel.Node", "Refs": [{"class": "testmodel.Node", "proxy": ["testmodel.Node", 5]}]})"),
+         "WrongValueKind", "/1/Refs/0/proxy/1"},
+        {"ProxyWithAUuid",
+         after(R"({"class": "testmodel.Node", "Favorite": {"class": "testmodel.Node", "proxy": ["a", "b"],
+                  "uuid": "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa"}})"),
+         "UnknownProperty", "/1/Favorite/uuid"},
+        {"ProxyWithoutClass", after(R"({"class": "testmodel.Node", "Favorite": {"proxy": ["a", "b"]}})"),
+         "WrongValueKind", "/1/Favorite/class"},
+        {"ProxyOfAnUnknownClass",
+         after(R"({"class": "testmodel.Node", "Favorite": {"class": "testmodel.Nowhere", "proxy": ["a", "b"]}})"),
+         "UnknownClass", "/1/Favorite/class"},
+        {"ProxyOfAnotherClass",
+         after(R"({"class": "testmodel.Node", "Refs": [{"class": "testmodel.Owner", "proxy": ["a", "b"]}]})"),
+         "IncompatibleClass", "/1/Refs/0/class"},
     };
 }
 
@@ -165,6 +217,78 @@ TEST_F(JsonModel, AModelNestedBeyondTheLimitIsNotWritten) {
         top = child;
     }
     EXPECT_TRUE(raisesIo([&] { text(model); }, "NestingTooDeep", std::to_string(JSONParser::maxDepth)));
+}
+
+// --- texts that cannot be written -----------------------------------------------------------
+
+struct Unwritable {
+    char const* name;
+    std::function<void(Model const&)> build;
+    char const* property;
+};
+
+void PrintTo(Unwritable const& text, std::ostream* out) {
+    *out << text.name;
+}
+
+std::function<void(Model const&)> code(std::string bytes) {
+    return [bytes](Model const& model) { Sample::Builder(model).set<Sample::Code>(bytes).create(); };
+}
+
+std::function<void(Model const&)> utf16(std::u16string units) {
+    return [units](Model const& model) { Sample::Builder(model).set<Sample::Text>(units).create(); };
+}
+
+std::vector<Unwritable> unwritableTexts() {
+    return {
+        {"InvalidByte", code("ok\xff"), "testmodel.Sample.Code"},
+        {"LoneContinuationByte", code("\x80"), "testmodel.Sample.Code"},
+        {"TruncatedSequence", code("\xe2\x82"), "testmodel.Sample.Code"},
+        {"OverlongZero", code("\xc0\x80"), "testmodel.Sample.Code"},
+        {"EncodedSurrogate", code("\xed\xa0\x80"), "testmodel.Sample.Code"},
+        {"BeyondTheLastCodePoint", code("\xf4\x90\x80\x80"), "testmodel.Sample.Code"},
+        {"HighSurrogateAtTheEnd", utf16(u"ok\xd800"), "testmodel.Sample.Text"},
+        {"HighSurrogateBeforeAnotherUnit", utf16(u"\xd834x"), "testmodel.Sample.Text"},
+        {"LoneLowSurrogate", utf16(u"a\xdd1e"), "testmodel.Sample.Text"},
+        {"SurrogatesReversed", utf16(u"\xdd1e\xd834"), "testmodel.Sample.Text"},
+        {"ArtifactType",
+         [](Model const& model) {
+             using metric::data::ArtifactReference;
+             ArtifactReference::Builder(model).set<ArtifactReference::Type>("\xfe").create();
+         },
+         "metric.data.ArtifactReference.Type"},
+        {"ProxyIdText",
+         [](Model const& model) {
+             node(model, u"n")->set<Node::Favorite>(testmodel::makeProxy<Node>(model, {u"testmodel.Node", u"\xdc00"}));
+         },
+         "testmodel.Node.Favorite"},
+    };
+}
+
+class UnwritableText : public JsonModel, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableText, IsRefusedBeforeAnythingIsWritten) {
+    node(model, u"before");
+    GetParam().build(model);
+    std::string const before = dump(model);
+    EXPECT_TRUE(raisesIo([&] { text(model); }, "CannotWriteValue", GetParam().property));
+    EXPECT_EQ(dump(model), before);
+    EXPECT_TRUE(consistent(model));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnwritableText, testing::ValuesIn(unwritableTexts()),
+                         [](testing::TestParamInfo<Unwritable> const& info) { return std::string(info.param.name); });
+
+TEST_F(JsonModel, TextsOfEveryWidthAreWrittenWhole) {
+    std::u16string const units = u"a\u00e4\u20ac\U0001D11E";
+    std::string const bytes = "a\xc3\xa4\xe2\x82\xac\xf0\x9d\x84\x9e";
+    Sample::Builder(model).set<Sample::Text>(units).set<Sample::Code>(bytes).create();
+    Model const copy = Model::create();
+    parse(copy, text(model));
+    Sample const read = dashboard::model::cast<Sample>(copy.getImpl()->getElements().at(0));
+    EXPECT_EQ(read->get<Sample::Text>(), units);
+    EXPECT_EQ(read->get<Sample::Code>(), bytes);
+    EXPECT_TRUE(consistent(copy));
 }
 
 TEST_F(JsonModel, AFailedParseLeavesAFilledModelAsItWas) {

@@ -16,7 +16,9 @@
 #include "Consistency.hpp"
 #include "JsonModel.hpp"
 #include "Uuids.hpp"
+#include "TestModel.hpp"
 #include "model/config/ThresholdConfiguration.hpp"
+#include "model/data/Result.hpp"
 
 namespace {
 
@@ -25,6 +27,7 @@ using json = nlohmann::json;
 using testsupport::consistent;
 using testsupport::dump;
 using testsupport::uuidOf;
+using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
 // --- round trips ---------------------------------------------------------------------------
 
@@ -94,6 +97,100 @@ INSTANTIATE_TEST_SUITE_P(Models, RoundTrip,
                          testing::Values(Maker{"NodeTrees", nodeTrees}, Maker{"Owners", owners},
                                          Maker{"Thresholds", thresholds}, Maker{"Samples", samples}),
                          [](testing::TestParamInfo<Maker> const& info) { return std::string(info.param.name); });
+
+// --- proxies ---------------------------------------------------------------------------------
+
+// What every reference of the model's loaded elements names, in creation
+// order: a loaded element by its UUID, a proxy by its class and proxy id.
+std::string referencesOf(Model const& model) {
+    auto named = [](ModelElement const& target) {
+        ModelElement::Impl const& impl = *target.getImpl();
+        if (!impl.isProxy()) {
+            return boost::uuids::to_string(impl.getUuid());
+        }
+        kf::zero::ProxyId const id = *impl.getProxyId();
+        std::u16string text = impl.getMetaClass()->getQualifiedName() + u" " + id.first + u"/" + id.second;
+        if (id.otherModel) {
+            text += u"@" + *id.otherModel;
+        }
+        return "proxy " + std::string(text.begin(), text.end());
+    };
+    std::string result;
+    for (ModelElement const& element : model.getImpl()->getElements()) {
+        ModelElement::Impl const& impl = *element.getImpl();
+        if (impl.isProxy()) {
+            continue;
+        }
+        result += boost::uuids::to_string(impl.getUuid()) + ":";
+        for (std::uint32_t index = 1; kf::zero::meta::Property const property = impl.getPropertyByIndex(index);
+             ++index) {
+            if (property->getIsComposite() ||
+                !dynamic_cast<kf::zero::meta::Class::Impl const*>(property->getType().getImpl())) {
+                continue;
+            }
+            kf::zero::Value const value = impl.getPropertyValue(property, Tag::IN_MEMORY_ONLY);
+            if (auto* collection = dynamic_cast<kf::zero::ReferenceCollection*>(kf::zero::collectionOf(value))) {
+                for (ModelElement const& target : collection->getAllValuesAndProxies()) {
+                    result += " " + named(target);
+                }
+            } else if (value.payload && static_cast<ModelElement const*>(value.payload)->getImpl()) {
+                result += " " + named(*static_cast<ModelElement const*>(value.payload));
+            }
+            result += ";";
+        }
+        result += "\n";
+    }
+    return result;
+}
+
+TEST_F(JsonModel, AReferenceToAProxyIsWrittenAsWhatItStandsForAndReadsBackSo) {
+    using metric::data::ArtifactReference;
+    using metric::data::Result;
+    using Impl = ModelElement::Impl;
+    Result const kept = Result::Builder(model).set<Result::MetricID>(u"kept").create();
+    ArtifactReference const a = ArtifactReference::Builder(model).set<ArtifactReference::Name>(u"a").create();
+    json goneId;
+    {
+        // Both ends of the pair in a model that ends: what stays holds proxies.
+        Model ending = Model::create();
+        Result const gone = Result::Builder(ending).create();
+        ArtifactReference const away = ArtifactReference::Builder(ending).create();
+        Impl::_basicAdd(gone->getArtifactsMutable(), a);
+        Impl::_basicAdd(a->getResultsMutable(), gone);
+        Impl::_basicAdd(kept->getArtifactsMutable(), away);
+        Impl::_basicAdd(away->getResultsMutable(), kept);
+        kf::zero::ProxyId const id = gone.getImpl()->getPersistentProxyId(false);
+        for (std::u16string const& part : {id.first, id.second, *id.otherModel}) {
+            goneId.push_back(std::string(part.begin(), part.end()));
+        }
+        ending = Model();
+    }
+    kept->getArtifactsMutable().push_back(a);
+    // Proxies of this model's own elements, one not loaded, in a plain
+    // reference and in the middle of an opposite list.
+    Node const n = testmodel::node(model, u"n");
+    Node const elsewhere = testmodel::makeProxy<Node>(model, {u"testmodel.Node", u"elsewhere"});
+    n->set<Node::Favorite>(elsewhere);
+    Node const m = testmodel::node(model, u"m");
+    n->getMutable<Node::Refs>().push_back(m);
+    Impl::_basicAdd(n->getMutable<Node::Refs>(), elsewhere);
+    n->getMutable<Node::Refs>().push_back(n);
+    ASSERT_TRUE(consistent(model));
+    ASSERT_TRUE(a->getResults().getAllValuesAndProxies().front().getImpl()->isProxy());
+    ASSERT_TRUE(kept->getArtifacts().getAllValuesAndProxies().front().getImpl()->isProxy());
+
+    std::string const written = text(model);
+    json const document = json::parse(written);
+    EXPECT_EQ(document.size(), 4u);  // kept, a, n, m: no proxy among the elements
+    EXPECT_EQ(document[1]["Results"][0], json({{"class", "metric.data.Result"}, {"proxy", goneId}}));
+    EXPECT_EQ(document[2]["Favorite"],
+              json::parse(R"({"class": "testmodel.Node", "proxy": ["testmodel.Node", "elsewhere"]})"));
+    Model const copy = Model::create();
+    parse(copy, written);
+    EXPECT_EQ(referencesOf(copy), referencesOf(model));
+    EXPECT_EQ(text(copy), written);
+    EXPECT_TRUE(consistent(copy));
+}
 
 TEST_F(JsonModel, AFileHoldsTheTopLevelElementsWithWhatTheyContain) {
     using metric::data::config::Classification;

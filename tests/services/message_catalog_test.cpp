@@ -147,6 +147,7 @@ std::vector<Message> const libraryMessages{
     {"kf0:io", "UnknownLiteral", 1},
     {"kf0:io", "UnsupportedType", 1},
     {"kf0:io", "InvalidUUID", 1},
+    {"kf0:io", "DuplicateMember", 1},
     {"kf0:io", "DuplicateUUID", 1},
     {"kf0:io", "DuplicateKey", 1},
     {"kf0:io", "DuplicateReference", 1},

@@ -31,24 +31,67 @@ using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
 struct TooDeep {};
 
+// A member name given twice in one object, at the JSON pointer.
+struct DuplicateMember {
+    std::string pointer;
+};
+
 // nlohmann's own document builder, refusing nesting beyond the limit before
-// it allocates for it.
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+// it allocates for it, and a member name that its object has already.
+class CheckingBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
     using Base = nlohmann::detail::json_sax_dom_parser<json>;
 
 public:
-    explicit DepthLimitedBuilder(json& document) : Base(document, true) {}
+    explicit CheckingBuilder(json& document) : Base(document, true) {}
+
+    bool null() {
+        value();
+        return Base::null();
+    }
+    bool boolean(bool datum) {
+        value();
+        return Base::boolean(datum);
+    }
+    bool number_integer(json::number_integer_t datum) {
+        value();
+        return Base::number_integer(datum);
+    }
+    bool number_unsigned(json::number_unsigned_t datum) {
+        value();
+        return Base::number_unsigned(datum);
+    }
+    bool number_float(json::number_float_t datum, json::string_t const& text) {
+        value();
+        return Base::number_float(datum, text);
+    }
+    bool string(json::string_t& datum) {
+        value();
+        return Base::string(datum);
+    }
+    bool binary(json::binary_t& datum) {
+        value();
+        return Base::binary(datum);
+    }
 
     bool start_object(std::size_t size) {
-        enter();
+        enter(true);
         return Base::start_object(size);
+    }
+    bool key(json::string_t& name) {
+        Level& level = m_levels[m_depth - 1];
+        auto [known, fresh] = level.names.insert(name);
+        if (!fresh) {
+            throw DuplicateMember{pointer(name)};
+        }
+        level.name = &*known;
+        return Base::key(name);
     }
     bool end_object() {
         --m_depth;
         return Base::end_object();
     }
     bool start_array(std::size_t size) {
-        enter();
+        enter(false);
         return Base::start_array(size);
     }
     bool end_array() {
@@ -57,12 +100,53 @@ public:
     }
 
 private:
-    void enter() {
+    // An open object with its member names, or an open array with its count
+    // of items so far. Levels are kept for reuse once closed.
+    struct Level {
+        bool object = false;
+        std::size_t items = 0;
+        std::unordered_set<std::string> names;
+        std::string const* name = nullptr;  // the member being read
+    };
+
+    // A value begins: an item of an open array counts.
+    void value() {
+        if (m_depth != 0 && !m_levels[m_depth - 1].object) {
+            ++m_levels[m_depth - 1].items;
+        }
+    }
+
+    void enter(bool object) {
+        value();
         if (++m_depth > JSONParser::maxDepth) {
             throw TooDeep();
         }
+        if (m_levels.size() < m_depth) {
+            m_levels.emplace_back();
+        }
+        Level& level = m_levels[m_depth - 1];
+        level.object = object;
+        level.items = 0;
+        level.names.clear();
+        level.name = nullptr;
     }
-    int m_depth = 0;
+
+    // The pointer of the member of the innermost object.
+    std::string pointer(std::string const& member) const {
+        json::json_pointer result;
+        for (std::size_t i = 0; i + 1 < m_depth; ++i) {
+            Level const& level = m_levels[i];
+            if (level.object) {
+                result /= *level.name;
+            } else {
+                result /= level.items - 1;
+            }
+        }
+        return (result / member).to_string();
+    }
+
+    std::vector<Level> m_levels;
+    std::size_t m_depth = 0;
 };
 
 // One step of the way to a place in the document: a member or an index.
@@ -73,12 +157,19 @@ struct Step {
 
 constexpr std::size_t memberStep = static_cast<std::size_t>(-1);
 
+// What a reference names: the UUID of an element, or a proxy made from the
+// document.
+struct Target {
+    boost::uuids::uuid uuid;
+    ModelElement proxy;
+};
+
 // What a reference member names, resolved once every element exists.
 struct Pending {
     ModelElement owner;
     PropertyInfo const* property;
     std::vector<Step> path;
-    std::vector<boost::uuids::uuid> targets;
+    std::vector<Target> targets;
 };
 
 // Fills a model from a parsed document, in one transaction: any failure
@@ -274,19 +365,20 @@ private:
         }
     }
 
-    // Checks the UUID texts of a reference member and keeps them for later.
+    // Checks the targets of a reference member and keeps them for later;
+    // proxies are made at once.
     void references(ModelElement const& owner, PropertyInfo const& property, json const& node) {
         Pending pending{owner, &property, m_path, {}};
         if (property.shape == Shape::Reference) {
-            pending.targets.push_back(target(node));
+            pending.targets.push_back(target(node, property.property));
         } else {
             json::array_t const& items = array(node);
             std::unordered_set<boost::uuids::uuid, boost::hash<boost::uuids::uuid>> seen;
             bool const unique = property.property->getIsUnique();
             for (std::size_t i = 0; i < items.size(); ++i) {
                 At at(*this, i);
-                pending.targets.push_back(target(items[i]));
-                if (unique && !seen.insert(pending.targets.back()).second) {
+                Target const& named = pending.targets.emplace_back(target(items[i], property.property));
+                if (unique && !named.proxy && !seen.insert(named.uuid).second) {
                     raise("DuplicateReference");
                 }
             }
@@ -294,7 +386,11 @@ private:
         m_pending.push_back(std::move(pending));
     }
 
-    boost::uuids::uuid target(json const& node) {
+    // A UUID text, or a proxy's object.
+    Target target(json const& node, meta::Property const& property) {
+        if (node.is_object()) {
+            return {{}, proxy(node.get_ref<json::object_t const&>(), property)};
+        }
         if (!node.is_string()) {
             raise("WrongValueKind");
         }
@@ -302,33 +398,75 @@ private:
         if (!detail::parseUuid(node.get_ref<std::string const&>(), uuid) || uuid.is_nil()) {
             raise("InvalidUUID");
         }
-        return uuid;
+        return {uuid, {}};
+    }
+
+    // A proxy of the class that "class" names, standing for the element that
+    // the two or three texts of "proxy" identify.
+    ModelElement proxy(json::object_t const& members, meta::Property const& property) {
+        meta::Class const cls = classOf(members, &property);
+        for (auto const& member : members) {
+            if (member.first != "class" && member.first != "proxy") {
+                At at(*this, member.first);
+                raise("UnknownProperty");
+            }
+        }
+        At at(*this, "proxy");
+        auto found = members.find("proxy");
+        if (found == members.end() || !found->second.is_array() || found->second.size() < 2 ||
+            found->second.size() > 3) {
+            raise("WrongValueKind");
+        }
+        json::array_t const& texts = found->second.get_ref<json::array_t const&>();
+        std::vector<std::u16string> parts;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            At item(*this, i);
+            parts.push_back(fl::i18n::utf8_to_ustring(text(texts[i])));
+        }
+        boost::optional<std::u16string> otherModel;
+        if (parts.size() == 3) {
+            otherModel = std::move(parts[2]);
+        }
+        ModelElement const made = meta::MetaRegistry::getInstance()->getBuilderFactory(cls)(m_model)->create();
+        made.getImpl()->makeProxy(ProxyId(std::move(parts[0]), std::move(parts[1]), std::move(otherModel)));
+        return made;
     }
 
     // Sets every reference, in the order of the document: each list ends up
     // in the document's order, also where the far end of an opposite put an
-    // element into it first.
+    // element into it first. A proxy enters a sequence without the far end,
+    // which it cannot hold.
     void resolve() {
         for (Pending& pending : m_pending) {
             m_path = std::move(pending.path);
             meta::Property const& property = pending.property->property;
             if (pending.property->shape == Shape::Reference) {
-                pending.owner.getImpl()->setPropertyValue(property, detail::elementValue(find(pending.targets[0], property)),
-                                                          Tag::NO_PROXY_RESOLVE);
+                ModelElement const target = targetElement(pending.targets[0], property);
+                pending.owner.getImpl()->setPropertyValue(property, detail::elementValue(target), Tag::NO_PROXY_RESOLVE);
                 continue;
             }
             ReferenceCollection& collection = collectionOf(pending.owner, property);
             GenericCollectionInterface* generic = collection.getGenericInterface();
             for (std::size_t i = 0; i < pending.targets.size(); ++i) {
                 At at(*this, i);
-                ModelElement const target = find(pending.targets[i], property);
-                if (generic->isSequenceInterface()) {
+                ModelElement const target = targetElement(pending.targets[i], property);
+                if (!generic->isSequenceInterface()) {
+                    generic->genericAdd(target);
+                } else if (!target.getImpl()->isProxy()) {
                     generic->genericEnsureAt(target, i);
                 } else {
-                    generic->genericAdd(target);
+                    ModelElement::Impl::_basicAdd(collection, target);
+                    if (property->getIsUnique()) {
+                        generic->genericEnsureAt(target, i);
+                    }
                 }
             }
         }
+    }
+
+    // The proxy of the target, or the element of its UUID.
+    ModelElement targetElement(Target const& target, meta::Property const& property) {
+        return target.proxy ? target.proxy : find(target.uuid, property);
     }
 
     // The element of the model with the UUID, of a class the property holds.
@@ -477,12 +615,14 @@ void JSONParser::parseText(std::string_view text) {
     }
     json document;
     try {
-        DepthLimitedBuilder builder(document);
+        CheckingBuilder builder(document);
         json::sax_parse(text, &builder);
     } catch (json::exception const& e) {
         fail("InvalidJSON", e.what());
     } catch (TooDeep const&) {
         fail("NestingTooDeep", std::to_string(maxDepth));
+    } catch (DuplicateMember& duplicate) {
+        fail("DuplicateMember", std::move(duplicate.pointer));
     }
     Loader(getTargetModel()).load(document);
 }

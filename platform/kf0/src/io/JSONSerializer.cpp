@@ -1,7 +1,9 @@
 #include <kf0/io/JSONSerializer.hpp>
 
 #include <cmath>
+#include <string_view>
 
+#include <boost/locale/utf.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
 #include <fl/i18n.hpp>
@@ -22,6 +24,27 @@ using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
 [[noreturn]] void cannotWrite(meta::Property const& property) {
     detail::fail("CannotWriteValue", fl::i18n::ustring_to_utf8(property->getQualifiedName()));
+}
+
+// Whether the text is well-formed UTF-8, or UTF-16 without a lone surrogate.
+template <class Char>
+bool wellFormed(std::basic_string_view<Char> text) {
+    namespace utf = boost::locale::utf;
+    for (Char const *in = text.data(), *end = in + text.size(); in != end;) {
+        utf::code_point const c = utf::utf_traits<Char>::decode(in, end);
+        if (c == utf::illegal || c == utf::incomplete) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text in UTF-8; one that UTF-8 cannot hold as it is is not written.
+std::string utf8(meta::Property const& property, std::u16string_view text) {
+    if (!wellFormed(text)) {
+        cannotWrite(property);
+    }
+    return fl::i18n::ustring_to_utf8(text);
 }
 
 // Each level is the JSON nesting of what it writes: the model's array is at
@@ -69,12 +92,12 @@ public:
                              [&](ModelElement const& child) { return element(*child.getImpl(), level + 1); });
             case Shape::Reference:
                 if (ModelElement const& target = detail::elementOf(value); target.getImpl()) {
-                    return boost::uuids::to_string(target.getImpl()->getUuid());
+                    return reference(info.property, *target.getImpl(), level);
                 }
                 return json();
             case Shape::References:
-                return array(elementsOf(info.property, value), level, [](ModelElement const& target) {
-                    return json(boost::uuids::to_string(target.getImpl()->getUuid()));
+                return array(elementsOf(info.property, value), level, [&](ModelElement const& target) {
+                    return reference(info.property, *target.getImpl(), level + 1);
                 });
         }
         cannotWrite(info.property);
@@ -91,6 +114,21 @@ private:
             return !collection->empty();
         }
         return static_cast<bool>(detail::elementOf(value));
+    }
+
+    // The UUID text of the element referred to; for a proxy what it stands
+    // for: its class and the texts of its proxy id.
+    json reference(meta::Property const& property, ModelElement::Impl const& target, int level) {
+        if (!target.isProxy()) {
+            return boost::uuids::to_string(target.getUuid());
+        }
+        enter(level + 1);  // the object and its array of texts
+        ProxyId const id = target.getPersistentProxyId(true);
+        json texts = json::array({utf8(property, id.first), utf8(property, id.second)});
+        if (id.otherModel) {
+            texts.push_back(utf8(property, *id.otherModel));
+        }
+        return json::object({{"class", m_types.of(target.getMetaClass()).name}, {"proxy", std::move(texts)}});
     }
 
     static void enter(int level) {
@@ -144,9 +182,14 @@ private:
         }
         switch (form) {
             case Form::String:
-                return fl::i18n::ustring_to_utf8(detail::primitiveDatum<std::u16string>(value));
-            case Form::StdString:
-                return detail::primitiveDatum<std::string>(value);
+                return utf8(property, detail::primitiveDatum<std::u16string>(value));
+            case Form::StdString: {
+                std::string const& datum = detail::primitiveDatum<std::string>(value);
+                if (!wellFormed(std::string_view(datum))) {
+                    cannotWrite(property);
+                }
+                return datum;
+            }
             case Form::Real: {
                 double const datum = detail::primitiveDatum<double>(value);
                 if (!std::isfinite(datum)) {
@@ -164,7 +207,7 @@ private:
                 return boost::uuids::to_string(detail::primitiveDatum<boost::uuids::uuid>(value));
             case Form::Enum:
                 // A value without a literal is the empty name.
-                return fl::i18n::ustring_to_utf8(detail::enumSerializer(value.meta.type)->serializeValue(value));
+                return utf8(property, detail::enumSerializer(value.meta.type)->serializeValue(value));
             case Form::DataType:
                 return dataType(value, level);
             case Form::None:
@@ -200,8 +243,9 @@ json serializeModel(Model const& model) {
     Writer writer;
     std::vector<ModelElement> const elements = model.getImpl()->getElements();
     result.get_ref<json::array_t&>().reserve(elements.size());
+    // A proxy is written where it is referred to, as what it stands for.
     for (ModelElement const& element : elements) {
-        if (!element.getImpl()->basicContainer()) {
+        if (!element.getImpl()->basicContainer() && !element.getImpl()->isProxy()) {
             result.push_back(writer.element(*element.getImpl(), 2));
         }
     }

@@ -47,16 +47,19 @@ private:
 // name: values as JSON strings, numbers and booleans, enumerations by literal
 // name, data types as objects of their properties, many-valued properties as
 // arrays, contained elements nested (a map's as an array of its elements),
-// referred elements as their UUID text, resolved once the whole text is read.
-// Failures raise a key of "kf0:io" whose argument is the JSON pointer of the
-// offending place, after InvalidJSON (nlohmann's message), FileTooLarge and
-// NestingTooDeep (the limit): UnknownClass, NotCreatable (an abstract class or
-// one without a builder), IncompatibleClass (not a class that the property
-// holds), UnknownProperty, ReadOnlyProperty, WrongValueKind, UnknownLiteral,
-// UnsupportedType, InvalidUUID (not canonical, or nil), DuplicateUUID,
-// DuplicateKey (a second element under a map's key), DuplicateReference (an
-// element twice in a unique list), UnresolvedReference (a UUID that the text
-// does not hold).
+// referred elements as their UUID text, resolved once the whole text is read,
+// and a referred proxy as an object of its "class" and "proxy", the two texts
+// of its proxy id and a third when it names another model; each such object
+// reads as a proxy of its own. Failures raise a key of "kf0:io" whose argument
+// is the JSON pointer of the offending place, after InvalidJSON (nlohmann's
+// message), FileTooLarge and NestingTooDeep (the limit): DuplicateMember (a
+// member name twice in one object), UnknownClass, NotCreatable (an abstract
+// class or one without a builder), IncompatibleClass (not a class that the
+// property holds), UnknownProperty, ReadOnlyProperty, WrongValueKind,
+// UnknownLiteral, UnsupportedType, InvalidUUID (not canonical, or nil),
+// DuplicateUUID, DuplicateKey (a second element under a map's key),
+// DuplicateReference (an element twice in a unique list), UnresolvedReference
+// (a UUID that the text does not hold).
 class JSONParser : public Parser {
 public:
     // The deepest nesting of JSON arrays and objects that a text may have.
