@@ -256,6 +256,31 @@ bool Holder::Impl::inverseContainsProxyTo(kf::zero::ModelElement const& owner,
     return ModelElement::Impl::inverseContainsProxyTo(owner, property);
 }
 
+namespace {
+
+// A destroyed end leaves the far ends of its opposite sequence, which is then
+// emptied.
+template <class T>
+void leaveFarEnds(kf::zero::ModelElement::Impl& owner, kf::zero::ElementSequence<T>& sequence,
+                  kf::zero::meta::Property const& opposite) {
+    for (kf::zero::ModelElement const& element : sequence.getAllValuesAndProxies()) {
+        if (!element.getImpl()->isProxy()) {
+            owner._inverseRemoveThis(element.getImpl(), opposite);
+        }
+    }
+    kf::zero::ModelElement::Impl::_basicClear(sequence);
+}
+
+}  // namespace
+
+void Holder::Impl::disassociateIncoming() {
+    leaveFarEnds(*this, peers, meta().peerHolders);
+}
+
+void Peer::Impl::disassociateIncoming() {
+    leaveFarEnds(*this, holders, meta().holderPeers);
+}
+
 void Holder::Impl::basicDisassociateAll() {
     _basicClear(children);
     _basicClear(peers);

@@ -159,6 +159,7 @@ public:
     void inverseRemove(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
     bool inverseContainsProxyTo(kf::zero::ModelElement const& owner,
                                 kf::zero::meta::Property const& property) const override;
+    void disassociateIncoming() override;
     void basicDisassociateAll() override;
 
     kf::zero::ElementSequence<Base> children;
@@ -191,6 +192,7 @@ public:
     void inverseRemove(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
     bool inverseContainsProxyTo(kf::zero::ModelElement const& owner,
                                 kf::zero::meta::Property const& property) const override;
+    void disassociateIncoming() override;
     void basicDisassociateAll() override;
 
     kf::zero::ElementSequence<Holder> holders;
