@@ -3,8 +3,11 @@
 // artifact functions, fractions and distributions, values made by kind, the
 // result factory, classifications and runs.
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/uuid/uuid_io.hpp>
@@ -161,6 +164,99 @@ TEST(ResultArtifacts, AnAbandonedTransactionPutsBothEndsBack) {
     EXPECT_EQ(dump(model), before);
     EXPECT_TRUE(consistent(model));
 }
+
+// Two results and three artifact references: r1 refers to a and b, r2 to a;
+// c is free.
+struct Pair {
+    Model model = Model::create();
+    Result r1 = result(model);
+    Result r2 = result(model);
+    ArtifactReference a = reference(model, u"a");
+    ArtifactReference b = reference(model, u"b");
+    ArtifactReference c = reference(model, u"c");
+
+    Pair() {
+        r1->getArtifactsMutable().push_back(a);
+        r1->getArtifactsMutable().push_back(b);
+        r2->getArtifactsMutable().push_back(a);
+    }
+};
+
+template <class T>
+kf::zero::GenericSequenceInterface& generic(kf::zero::ElementSequence<T>& sequence) {
+    return dynamic_cast<kf::zero::GenericSequenceInterface&>(*sequence.getGenericInterface());
+}
+
+struct PairEdit {
+    char const* name;
+    void (*run)(Pair&);
+};
+
+PairEdit const pairEdits[] = {
+    {"EraseAnArtifact", [](Pair& p) { p.r1->getArtifactsMutable().erase(p.r1->getArtifactsMutable().begin()); }},
+    {"EraseAResult", [](Pair& p) { p.a->getResultsMutable().erase(p.a->getResultsMutable().begin()); }},
+    {"RemoveAtArtifacts", [](Pair& p) { generic(p.r1->getArtifactsMutable()).genericRemoveAt(1); }},
+    {"RemoveAtResults", [](Pair& p) { generic(p.a->getResultsMutable()).genericRemoveAt(1); }},
+    {"ClearArtifacts", [](Pair& p) { generic(p.r1->getArtifactsMutable()).genericClear(); }},
+    {"ClearResults", [](Pair& p) { generic(p.a->getResultsMutable()).genericClear(); }},
+    {"PushBackAnArtifact", [](Pair& p) { p.r1->getArtifactsMutable().push_back(p.c); }},
+    {"InsertAnArtifact",
+     [](Pair& p) { p.r1->getArtifactsMutable().insert(p.r1->getArtifactsMutable().begin(), p.c); }},
+    {"ReplaceAnArtifactsSlot",
+     [](Pair& p) { kf::zero::ElementSequence<ArtifactReference>::ElementReference(p.r1->getArtifactsMutable(), 0) = p.c; }},
+};
+
+using RefusedPairEditCase = std::tuple<std::size_t, ModelEvent::Kind, bool>;
+
+class RefusedPairEdit : public testing::TestWithParam<RefusedPairEditCase> {};
+
+// Each event of the kind that the edit announces is refused in turn, until
+// the edit runs through; with the caller's transaction, the caller commits
+// after the refusal. A refused edit leaves both ends as they were.
+TEST_P(RefusedPairEdit, ChangesBothEndsOrNeither) {
+    auto const [edit, kind, callers] = GetParam();
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE("refused at event " + std::to_string(nth));
+        Pair pair;
+        std::string const before = dump(pair.model);
+        bool refused = false;
+        {
+            testsupport::ThrowingListener const failing(pair.model, kind, nth);
+            std::optional<kf::zero::Transaction> transaction;
+            if (callers) {
+                transaction.emplace(pair.model.getImpl()->beginTransaction());
+            }
+            try {
+                pairEdits[edit].run(pair);
+            } catch (testsupport::InjectedFailure const&) {
+                refused = true;
+            }
+            if (transaction) {
+                transaction->commit(boost::none);
+            }
+        }
+        EXPECT_TRUE(consistent(pair.model));
+        if (!refused) {
+            EXPECT_NE(dump(pair.model), before);
+            EXPECT_GT(nth, 1);  // the edit announces the kind at least once
+            break;
+        }
+        EXPECT_EQ(dump(pair.model), before);
+    }
+}
+
+std::string refusedPairEditName(testing::TestParamInfo<RefusedPairEditCase> const& info) {
+    auto const [edit, kind, callers] = info.param;
+    return std::string(pairEdits[edit].name) + (kind == ModelEvent::OperationModifying ? "AtModifying" : "AtCommit") +
+           (callers ? "InTheCallersTransaction" : "Alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, RefusedPairEdit,
+                         testing::Combine(testing::Range(std::size_t(0), std::size(pairEdits)),
+                                          testing::Values(ModelEvent::OperationModifying,
+                                                          ModelEvent::OperationCommitted),
+                                          testing::Bool()),
+                         refusedPairEditName);
 
 TEST(ResultArtifacts, AReferenceOfAnotherModelIsRefused) {
     Model const model = Model::create();
