@@ -17,15 +17,21 @@
 #include <kf0/Collections.hpp>
 #include <kf0/Element.hpp>
 #include <kf0/MetaRegistry.hpp>
+#include <kf0/io/JSONParser.hpp>
+#include <kf0/io/JSONSerializer.hpp>
 
 #include "Consistency.hpp"
 #include "Journal.hpp"
 #include "Messages.hpp"
 #include "TestModel.hpp"
 #include "Uuids.hpp"
+#include "model/config/Threshold.hpp"
+#include "model/config/ThresholdConfiguration.hpp"
+#include "model/data/AlgorithmMetaInfo.hpp"
 #include "model/data/ArtifactReference.hpp"
 #include "model/data/DistributionValue.hpp"
 #include "model/data/FractionValue.hpp"
+#include "model/data/MetricValueMetaInfo.hpp"
 #include "model/data/Result.hpp"
 #include "model/data/ResultClassification.hpp"
 #include "model/data/ResultFactory.hpp"
@@ -257,6 +263,63 @@ INSTANTIATE_TEST_SUITE_P(Edits, RefusedPairEdit,
                                                           ModelEvent::OperationCommitted),
                                           testing::Bool()),
                          refusedPairEditName);
+
+// A listener that destroys elements while a model is read: at the n-th
+// event of a kind, the element of the event or the element created last.
+// The read fails with the model as before, or what it commits is consistent.
+TEST(ResultArtifacts, AReadThatAListenerDestroysElementsInFailsOrStaysConsistent) {
+    std::string text;
+    {
+        Model const source = Model::create();
+        ArtifactReference const a = reference(source, u"a");
+        Result const r = result(source);
+        r->setValue(DoubleValue::create(source));
+        r->getArtifactsMutable().push_back(a);
+        AlgorithmMetaInfo const info = AlgorithmMetaInfo::create(source);
+        info->setValueName(MetricValueMetaInfo::create(source));
+        metric::data::config::ThresholdConfiguration const thresholds =
+            metric::data::config::ThresholdConfiguration::create(source);
+        thresholds->getThresholdsMutable().push_back(metric::data::config::Threshold::create(source));
+        text = kf::zero::io::serializeModel(source).dump();
+    }
+    auto elementOf = [](ModelEvent const& e) {
+        return ModelElement(static_cast<ModelElement::Impl*>(const_cast<kf::zero::ElementImpl*>(e.element)));
+    };
+    for (ModelEvent::Kind const kind : {ModelEvent::ElementCreated, ModelEvent::ElementModifying,
+                                        ModelEvent::OperationBegun, ModelEvent::OperationModifying,
+                                        ModelEvent::ContainerSet}) {
+        for (bool const eventsOwn : {true, false}) {
+            for (int nth = 1;; ++nth) {
+                SCOPED_TRACE(std::to_string(kind) + (eventsOwn ? " the event's element" : " the last created") +
+                             " at " + std::to_string(nth));
+                Model const model = Model::create();
+                int seen = 0;
+                ModelElement last;
+                testsupport::ActingListener const creations(model, ModelEvent::ElementCreated,
+                                                            [&](ModelEvent const& e) { last = elementOf(e); });
+                testsupport::ActingListener const destroying(model, kind, [&](ModelEvent const& e) {
+                    if (++seen == nth) {
+                        ModelElement const victim = eventsOwn ? elementOf(e) : last;
+                        if (victim.getImpl()) {
+                            victim.getImpl()->destroy();
+                        }
+                    }
+                });
+                kf::zero::io::JSONParser parser;
+                parser.setTargetModel(model);
+                try {
+                    parser.parseText(text);
+                } catch (std::exception const&) {
+                    EXPECT_EQ(model.getImpl()->size(), 0u);
+                }
+                EXPECT_TRUE(consistent(model));
+                if (seen < nth) {
+                    break;
+                }
+            }
+        }
+    }
+}
 
 TEST(ResultArtifacts, AReferenceOfAnotherModelIsRefused) {
     Model const model = Model::create();

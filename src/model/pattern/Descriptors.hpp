@@ -432,8 +432,8 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
 
     // The containment setter: the old child is uncontained, the new one
     // contained (leaving its old container), in one transaction. A dead
-    // child is refused (InvalidValue), also one that a listener destroyed
-    // meanwhile: the transaction is then abandoned.
+    // child is refused (InvalidValue), also when a listener destroyed it or
+    // the owner meanwhile: the transaction is then abandoned.
     template <class E>
     static void set(E& e, C const& child) {
         checkSettable(e);
@@ -444,6 +444,7 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
         e.checkCompatibleModel(child, Contained::property());
         kf::zero::Transaction transaction = openTransaction(e);
         e.notifyModifying(Contained::index());
+        e.checkChangeable();
         refuseDead(child);
         if (C const& old = e.template field<Contained>(); old) {
             ModelElement::Impl::_basicSetUncontained(old.getImpl());
