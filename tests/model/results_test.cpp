@@ -171,6 +171,20 @@ TEST(ResultArtifacts, AnAbandonedTransactionPutsBothEndsBack) {
     EXPECT_TRUE(consistent(model));
 }
 
+TEST(ResultArtifacts, TheCheckerFindsEitherEndOutOfStep) {
+    Model const model = Model::create();
+    Result const r = result(model);
+    ArtifactReference const a = reference(model, u"a");
+    ModelElement::Impl::_basicAdd(r->getArtifactsMutable(), a);  // one end only
+    EXPECT_EQ(testsupport::consistencyFaults(model).size(), 1u);
+    ModelElement::Impl::_basicAdd(a->getResultsMutable(), r);
+    EXPECT_TRUE(consistent(model));
+    ModelElement::Impl::_basicAdd(a->getResultsMutable(), r);  // twice at one end
+    std::vector<std::string> const faults = testsupport::consistencyFaults(model);
+    ASSERT_EQ(faults.size(), 2u);  // seen from either end
+    EXPECT_NE(faults[0].find("times"), std::string::npos);
+}
+
 // Two results and three artifact references: r1 refers to a and b, r2 to a;
 // c is free.
 struct Pair {
