@@ -199,10 +199,10 @@ public:
         if (unique && contains(element)) {
             return;
         }
-        Transaction transaction = edit();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         basicAdd(element);
-        requireLive(impl);
+        this->requireLive(impl);
         this->attach(impl);
         operation.commit();
         transaction.commit(boost::none);
@@ -220,10 +220,10 @@ public:
             return iterator(this, slotOf(impl));
         }
         std::size_t const index = indexOf(position);
-        Transaction transaction = edit();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        requireLive(impl);
+        this->requireLive(impl);
         this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), element);
         if (membership) {
             membership->add(impl);
@@ -258,7 +258,7 @@ public:
     // position that now follows.
     iterator erase(iterator position) {
         std::size_t const index = indexOf(position);
-        Transaction transaction = edit();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         if (this->oppositeProperty) {
@@ -283,7 +283,7 @@ public:
     void erase(iterator first, iterator last) {
         std::size_t const from = indexOf(first);
         std::size_t const to = indexOf(last);
-        Transaction transaction = edit();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         bool const composite = this->isComposite();
@@ -385,10 +385,10 @@ public:
     // element is live, new to the slot and, when unique, held nowhere else.
     virtual void replace(T& slot, T const& element) {
         this->checkCompatibleModel(element);
-        Transaction transaction = edit();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        requireLive(element.getImpl());
+        this->requireLive(element.getImpl());
         if (slot.getImpl()->isProxy()) {
             resolveInPlace(slot);
         }
@@ -476,28 +476,6 @@ private:
     }
 
     std::unique_ptr<Membership> membership;
-
-    // A checked change runs in a transaction of its own when a listener is
-    // told of it: only a listener can refuse a step once the checks passed,
-    // and refused, the change is undone as a whole, both ends of an opposite
-    // or a child and its container alike. Within a caller's transaction it
-    // nests, so that the caller's commit does not keep half a change.
-    Transaction edit() const {
-        if (this->owner) {
-            if (Model::Impl* model = this->owner->getModelImpl(); model && model->hasListeners()) {
-                return model->beginTransaction(false);
-            }
-        }
-        return Transaction();
-    }
-
-    // Raises InvalidValue when a listener destroyed the element or the owner
-    // while it was told of the change: neither takes a dead element.
-    void requireLive(ModelElement::Impl const* element) const {
-        if (!element->isAlive() || (this->owner && !this->owner->isAlive())) {
-            reportException(kf0::messages::InvalidValue());
-        }
-    }
 
     std::size_t indexOf(iterator position) const noexcept {
         return static_cast<std::size_t>(position.slot() - this->elements.data());

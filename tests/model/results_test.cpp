@@ -32,6 +32,7 @@
 #include "model/data/DistributionValue.hpp"
 #include "model/data/FractionValue.hpp"
 #include "model/data/MetricValueMetaInfo.hpp"
+#include "model/data/ParameterMetaInfo.hpp"
 #include "model/data/Result.hpp"
 #include "model/data/ResultClassification.hpp"
 #include "model/data/ResultFactory.hpp"
@@ -291,6 +292,9 @@ TEST(ResultArtifacts, AReadThatAListenerDestroysElementsInFailsOrStaysConsistent
         r->getArtifactsMutable().push_back(a);
         AlgorithmMetaInfo const info = AlgorithmMetaInfo::create(source);
         info->setValueName(MetricValueMetaInfo::create(source));
+        info->getParameterNamesMutable().insert(
+            ParameterMetaInfo::Builder(source).set<ParameterMetaInfo::ID>(u"p").create(),
+            kf::zero::CollisionResolution::Fail);
         metric::data::config::ThresholdConfiguration const thresholds =
             metric::data::config::ThresholdConfiguration::create(source);
         thresholds->getThresholdsMutable().push_back(metric::data::config::Threshold::create(source));
