@@ -1,5 +1,8 @@
-#include "SequenceFixture.hpp"
+#include <optional>
+#include <string>
+
 #include "Consistency.hpp"
+#include "SequenceFixture.hpp"
 
 namespace sequencetest {
 namespace {
@@ -299,18 +302,29 @@ TEST_F(SequenceTest, AddingFailures) {
         EXPECT_EQ(journal.count(Event::OperationEndedUncommitted), 1);
         EXPECT_EQ(journal.count(Event::TransactionAbandoned), 1);
     }
-    // push_back commits basicAdd's operation, then its own.
-    for (int nth : {1, 2, 3}) {
-        SCOPED_TRACE("a commit raises: neither slot nor container stays");
-        ThrowingListener failing(model, Event::OperationCommitted, nth < 3 ? nth : 1);
-        if (nth < 3) {
-            EXPECT_THROW(children().push_back(b3), testsupport::InjectedFailure);
-        } else {
-            EXPECT_THROW(children().insert(children().begin(), b3), testsupport::InjectedFailure);
+    // push_back commits basicAdd's operation, then its own; the caller's
+    // commit after the refusal keeps nothing of it either.
+    for (bool const callers : {false, true}) {
+        for (int nth : {1, 2, 3}) {
+            SCOPED_TRACE(std::string("a commit raises: neither slot nor container stays") +
+                         (callers ? ", in the caller's transaction" : ""));
+            ThrowingListener failing(model, Event::OperationCommitted, nth < 3 ? nth : 1);
+            std::optional<Transaction> transaction;
+            if (callers) {
+                transaction.emplace(model.getImpl()->beginTransaction());
+            }
+            if (nth < 3) {
+                EXPECT_THROW(children().push_back(b3), testsupport::InjectedFailure);
+            } else {
+                EXPECT_THROW(children().insert(children().begin(), b3), testsupport::InjectedFailure);
+            }
+            if (transaction) {
+                transaction->commit(boost::none);
+            }
+            EXPECT_TRUE(children().empty());
+            EXPECT_EQ(b3.getImpl()->basicContainer(), nullptr);
+            EXPECT_TRUE(testsupport::consistent(model));
         }
-        EXPECT_TRUE(children().empty());
-        EXPECT_EQ(b3.getImpl()->basicContainer(), nullptr);
-        EXPECT_TRUE(testsupport::consistent(model));
     }
 }
 
