@@ -133,11 +133,14 @@ public:
         auto found = this->elements.lower_bound(key);
         bool const held = found != this->elements.end() && !(this->elements.key_comp()(key, found->first));
         if (!held) {
+            Transaction transaction = this->edit();
             Operation operation(*this);
             this->modifying();
+            this->requireLive(element.getImpl());
             this->elements.emplace_hint(found, std::move(key), element);
             this->attach(element.getImpl());
             operation.commit();
+            transaction.commit(boost::none);
             return;
         }
         if (found->second.getImpl() == element.getImpl() || resolution == CollisionResolution::KeepExisting) {
@@ -146,12 +149,15 @@ public:
         if (resolution == CollisionResolution::Fail) {
             reportException(kf0::messages::UniquenessConstraint());
         }
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->requireLive(element.getImpl());
         this->detach(found->second.getImpl(), this->isComposite());
         found->second = element;
         this->attach(element.getImpl());
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // The element under the key, or a null handle; inserts nothing.
@@ -166,17 +172,20 @@ public:
 
     // Removes the entry with its bookkeeping; answers the following position.
     iterator erase(iterator position) {
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         T const element = position->second;
         this->detach(element.getImpl(), this->isComposite());
         auto next = this->elements.erase(position);
         operation.commit();
+        transaction.commit(boost::none);
         return next;
     }
 
     // Removes [first, last), detaching every element first, in key order.
     void erase(iterator first, iterator last) {
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         bool const composite = this->isComposite();
@@ -185,6 +194,7 @@ public:
         }
         this->elements.erase(first, last);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // One value per key, in key order; none when the key type is unknown.

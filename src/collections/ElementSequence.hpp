@@ -199,10 +199,13 @@ public:
         if (unique && contains(element)) {
             return;
         }
+        Transaction transaction = this->edit();
         Operation operation(*this);
         basicAdd(element);
+        this->requireLive(impl);
         this->attach(impl);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // Inserts a live element before the position and attaches it; a unique
@@ -216,9 +219,11 @@ public:
         if (unique && holds(impl)) {
             return iterator(this, slotOf(impl));
         }
+        std::size_t const index = indexOf(position);
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        std::size_t const index = indexOf(position);
+        this->requireLive(impl);
         this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), element);
         if (membership) {
             membership->add(impl);
@@ -228,6 +233,7 @@ public:
             bloomFilter->add(impl->getUuid());
         }
         operation.commit();
+        transaction.commit(boost::none);
         return iterator(this, this->elements.data() + index);
     }
 
@@ -251,9 +257,10 @@ public:
     // Removes the slot at the position, detaching its element; answers the
     // position that now follows.
     iterator erase(iterator position) {
+        std::size_t const index = indexOf(position);
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        std::size_t const index = indexOf(position);
         if (this->oppositeProperty) {
             this->detach((*position).getImpl(), false);
         } else if (this->isComposite()) {
@@ -267,17 +274,19 @@ public:
         }
         this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(index));
         operation.commit();
+        transaction.commit(boost::none);
         return iterator(this, this->elements.data() + index);
     }
 
     // Removes the slots of [first, last), detaching every element before any
     // slot leaves.
     void erase(iterator first, iterator last) {
+        std::size_t const from = indexOf(first);
+        std::size_t const to = indexOf(last);
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         bool const composite = this->isComposite();
-        std::size_t const from = indexOf(first);
-        std::size_t const to = indexOf(last);
         if (this->oppositeProperty || composite || bloomFilter) {
             detachElements(first, last, composite);
         }
@@ -289,6 +298,7 @@ public:
         this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(from),
                              this->elements.begin() + static_cast<std::ptrdiff_t>(to));
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // Removes the first slot that holds the element (by identity, proxies
@@ -375,8 +385,10 @@ public:
     // element is live, new to the slot and, when unique, held nowhere else.
     virtual void replace(T& slot, T const& element) {
         this->checkCompatibleModel(element);
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->requireLive(element.getImpl());
         if (slot.getImpl()->isProxy()) {
             resolveInPlace(slot);
         }
@@ -408,6 +420,7 @@ public:
         }
         assign(slot, element);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // Emptied or replaced as a whole, without bookkeeping.
@@ -463,6 +476,7 @@ private:
     }
 
     std::unique_ptr<Membership> membership;
+
     std::size_t indexOf(iterator position) const noexcept {
         return static_cast<std::size_t>(position.slot() - this->elements.data());
     }
@@ -560,6 +574,7 @@ public:
         std::size_t const size = sequence->elements.size();
         bool const held = sequence->unique && sequence->indexOfIdentity(element) >= 0;
         requireIndex(index, held ? size : size + 1);
+        Transaction transaction = sequence->edit();
         auto source = sequence->insert(sequence->begin() + static_cast<std::ptrdiff_t>(index), *typed);
         std::size_t const from = sequence->indexOf(source);
         typed.reset();
@@ -567,6 +582,7 @@ public:
         sequence->modifying();
         std::swap(sequence->elements[from], sequence->elements[index]);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     void genericRemove(ModelElement const& element) override {

@@ -57,6 +57,28 @@ protected:
 
     static T handle(ModelElement const& element) { return T(static_cast<typename T::Impl*>(element.getImpl())); }
 
+    // A checked change runs in a transaction of its own when a listener is
+    // told of it: only a listener can refuse a step once the checks passed,
+    // and refused, the change is undone as a whole, both ends of an opposite
+    // or a child and its container alike. Within a caller's transaction it
+    // nests, so that the caller's commit does not keep half a change.
+    Transaction edit() const {
+        if (this->owner) {
+            if (Model::Impl* model = this->owner->getModelImpl(); model && model->hasListeners()) {
+                return model->beginTransaction(false);
+            }
+        }
+        return Transaction();
+    }
+
+    // Raises InvalidValue when a listener destroyed the element or the owner
+    // while it was told of the change: neither takes a dead element.
+    void requireLive(ModelElement::Impl const* element) const {
+        if (!element->isAlive() || (this->owner && !this->owner->isAlive())) {
+            reportException(kf0::messages::InvalidValue());
+        }
+    }
+
     // Ties a stored element to the owner: its opposite end lists the owner,
     // or the owner becomes its container. Without an owner (a snapshot)
     // there is nothing to tie it to.

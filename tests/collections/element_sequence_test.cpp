@@ -1,3 +1,7 @@
+#include <optional>
+#include <string>
+
+#include "Consistency.hpp"
 #include "SequenceFixture.hpp"
 
 namespace sequencetest {
@@ -156,9 +160,10 @@ TEST_F(SequenceTest, PushBackRefusesAnElementOfAnotherModelBeforeAnyChange) {
 TEST_F(SequenceTest, PushBackIntoACompositeAnnouncesModifyingOnceAndContains) {
     RecordingListener journal(model);
     children().push_back(b1);
-    EXPECT_EQ(journal.kinds(), (std::vector<Event>{Event::OperationBegun, Event::OperationBegun,
-                                                   Event::OperationModifying, Event::OperationCommitted,
-                                                   Event::ContainerSet, Event::OperationCommitted}));
+    EXPECT_EQ(journal.kinds(),
+              (std::vector<Event>{Event::TransactionBegun, Event::OperationBegun, Event::OperationBegun,
+                                  Event::OperationModifying, Event::OperationCommitted, Event::ContainerSet,
+                                  Event::OperationCommitted, Event::TransactionCommitted}));
     EXPECT_EQ(b1.getImpl()->basicContainer(), holder.getImpl());
     EXPECT_EQ(b1.getImpl()->containmentFeature(), meta().holderChildren);
     EXPECT_EQ(slots(children()), list(b1));
@@ -178,6 +183,20 @@ TEST_F(SequenceTest, PushBackWithAnOppositeListsTheOwnerAtTheOtherEnd) {
             EXPECT_EQ(e.index, 1u);
         }
     }
+}
+
+TEST_F(SequenceTest, DestroyingEitherEndOfThePairTakesItOutOfTheOther) {
+    Holder const other = Holder::create(model);
+    for (Holder const& h : {holder, other}) {
+        h->peers.push_back(p1);
+        h->peers.push_back(p2);
+    }
+    p1.getImpl()->destroy();
+    EXPECT_EQ(slots(peers()), list(p2));
+    EXPECT_EQ(slots(other->peers), list(p2));
+    other.getImpl()->destroy();
+    EXPECT_EQ(slots(p2->holders), list(holder));
+    EXPECT_TRUE(testsupport::consistent(model));
 }
 
 TEST_F(SequenceTest, UniqueSequencesAddAnElementOnce) {
@@ -273,20 +292,39 @@ TEST_F(SequenceTest, AddingFailures) {
         EXPECT_EQ(b1.getImpl()->basicContainer(), nullptr);
     }
     {
-        SCOPED_TRACE("attaching raises: the element stays the last slot");
+        SCOPED_TRACE("attaching raises: the append is undone with its transaction");
         ThrowingListener failing(model, Event::ContainerSet);
         RecordingListener journal(model);
         EXPECT_THROW(children().push_back(b2), testsupport::InjectedFailure);
-        EXPECT_EQ(slots(children()), list(b2));
-        EXPECT_EQ(journal.count(Event::OperationCommitted), 1);  // basicAdd's
+        EXPECT_TRUE(children().empty());
+        EXPECT_EQ(b2.getImpl()->basicContainer(), nullptr);
+        EXPECT_EQ(journal.count(Event::OperationCommitted), 2);  // basicAdd's, then the restore's raw copy
         EXPECT_EQ(journal.count(Event::OperationEndedUncommitted), 1);
+        EXPECT_EQ(journal.count(Event::TransactionAbandoned), 1);
     }
-    {
-        SCOPED_TRACE("commit raises: the element stays stored and attached");
-        ThrowingListener failing(model, Event::OperationCommitted);
-        EXPECT_THROW(children().insert(children().begin(), b3), testsupport::InjectedFailure);
-        EXPECT_EQ(slots(children()), list(b3, b2));
-        EXPECT_EQ(b3.getImpl()->basicContainer(), holder.getImpl());
+    // push_back commits basicAdd's operation, then its own; the caller's
+    // commit after the refusal keeps nothing of it either.
+    for (bool const callers : {false, true}) {
+        for (int nth : {1, 2, 3}) {
+            SCOPED_TRACE(std::string("a commit raises: neither slot nor container stays") +
+                         (callers ? ", in the caller's transaction" : ""));
+            ThrowingListener failing(model, Event::OperationCommitted, nth < 3 ? nth : 1);
+            std::optional<Transaction> transaction;
+            if (callers) {
+                transaction.emplace(model.getImpl()->beginTransaction());
+            }
+            if (nth < 3) {
+                EXPECT_THROW(children().push_back(b3), testsupport::InjectedFailure);
+            } else {
+                EXPECT_THROW(children().insert(children().begin(), b3), testsupport::InjectedFailure);
+            }
+            if (transaction) {
+                transaction->commit(boost::none);
+            }
+            EXPECT_TRUE(children().empty());
+            EXPECT_EQ(b3.getImpl()->basicContainer(), nullptr);
+            EXPECT_TRUE(testsupport::consistent(model));
+        }
     }
 }
 
@@ -373,8 +411,9 @@ TEST_F(SequenceTest, EraseOfAnEmptyRangeStillRunsOneOperation) {
     children().push_back(b1);
     RecordingListener journal(model);
     children().erase(children().begin(), children().begin());
-    EXPECT_EQ(journal.kinds(), (std::vector<Event>{Event::OperationBegun, Event::OperationModifying,
-                                                   Event::OperationCommitted}));
+    EXPECT_EQ(journal.kinds(), (std::vector<Event>{Event::TransactionBegun, Event::OperationBegun,
+                                                   Event::OperationModifying, Event::OperationCommitted,
+                                                   Event::TransactionCommitted}));
     EXPECT_EQ(slots(children()), list(b1));
 }
 
@@ -408,11 +447,11 @@ TEST_F(SequenceTest, RemovingFailures) {
         EXPECT_EQ(slots(children()), list(b1, b2, b3));
     }
     {
-        SCOPED_TRACE("detaching raises at the second slot of a range: every slot stays, later ones untouched");
+        SCOPED_TRACE("detaching raises at the second slot of a range: every slot stays, every child contained");
         ThrowingListener failing(model, Event::ContainerSet, 2);
         EXPECT_THROW(children().erase(children().begin(), children().end()), testsupport::InjectedFailure);
         EXPECT_EQ(slots(children()), list(b1, b2, b3));
-        EXPECT_EQ(b1.getImpl()->basicContainer(), nullptr);
+        EXPECT_EQ(b1.getImpl()->basicContainer(), holder.getImpl());
         EXPECT_EQ(b3.getImpl()->basicContainer(), holder.getImpl());
     }
 }
@@ -432,8 +471,8 @@ TEST_F(SequenceTest, SlotAssignmentChecks) {
     EXPECT_TRUE(journal.events.empty());
 
     Peer dead = Peer::create(model);
-    peers().push_back(dead);
     dead.getImpl()->destroy();
+    peers().basicAdd(dead);
     Ref(peers(), 2) = dead;  // the slot's own element, even dead
     EXPECT_TRUE(testsupport::raises([&] { Ref(peers(), 0) = dead; }, "kf0:messages", "CannotAddNonExistentObject"));
 

@@ -115,8 +115,9 @@ TEST_F(GenericTest, EnsureAtOfAnElementAlreadyInPlaceStillRunsTheExchange) {
     fillPeers();
     RecordingListener journal(model);
     peers_.genericEnsureAt(p1, 0);
-    EXPECT_EQ(journal.kinds(), (std::vector<Event>{Event::OperationBegun, Event::OperationModifying,
-                                                   Event::OperationCommitted}));
+    EXPECT_EQ(journal.kinds(), (std::vector<Event>{Event::TransactionBegun, Event::OperationBegun,
+                                                   Event::OperationModifying, Event::OperationCommitted,
+                                                   Event::TransactionCommitted}));
 }
 
 TEST_F(GenericTest, RemoveFindsThroughProxiesContainsDoesNot) {

@@ -18,6 +18,11 @@
 #include "Messages.hpp"
 #include "Owner.hpp"
 #include "TestModel.hpp"
+#include "model/data/AlgorithmMetaInfo.hpp"
+#include "model/data/MetricValueMetaInfo.hpp"
+#include "model/data/ParameterValue.hpp"
+#include "model/data/Result.hpp"
+#include "model/data/SingleValues.hpp"
 
 namespace {
 
@@ -42,6 +47,53 @@ std::vector<ModelElement> refBy(Node const& n) {
 }
 
 using Elements = std::vector<ModelElement>;
+
+// --- single containments ----------------------------------------------------------------
+
+// The owner holds a child; a dead child, or one that a listener destroys
+// while it is told of the change, is refused and nothing changes.
+template <class O, class C, class Set, class Get>
+void refusesADeadChild(Set set, Get get) {
+    Model const model = Model::create();
+    O const owner = O::create(model);
+    C const held = C::create(model);
+    set(owner, held);
+    C const dead = C::create(model);
+    dead.getImpl()->destroy();
+    C const doomed = C::create(model);
+    std::string const before = dump(model);
+    EXPECT_TRUE(raises([&] { set(owner, dead); }, "kf0:messages", "InvalidValue"));
+    {
+        testsupport::ActingListener const destroying(model, ModelEvent::ElementModifying,
+                                                     [&](ModelEvent const&) { doomed.getImpl()->destroy(); });
+        EXPECT_TRUE(raises([&] { set(owner, doomed); }, "kf0:messages", "InvalidValue"));
+    }
+    EXPECT_TRUE(doomed);  // its destruction went with the refused change
+    EXPECT_TRUE(get(owner) == held);
+    EXPECT_EQ(dump(model), before);
+    EXPECT_TRUE(consistent(model));
+}
+
+TEST(SingleContainment, RefusesADeadChild) {
+    using namespace metric::data;
+    {
+        SCOPED_TRACE("Result.Value");
+        refusesADeadChild<Result, DoubleValue>([](Result const& r, MetricDynamicValue const& v) { r->setValue(v); },
+                                               [](Result const& r) { return r->getValue(); });
+    }
+    {
+        SCOPED_TRACE("ParameterValue.Value");
+        refusesADeadChild<ParameterValue, StringValue>(
+            [](ParameterValue const& p, MetricDynamicValue const& v) { p->setValue(v); },
+            [](ParameterValue const& p) { return p->getValue(); });
+    }
+    {
+        SCOPED_TRACE("AlgorithmMetaInfo.ValueName");
+        refusesADeadChild<AlgorithmMetaInfo, MetricValueMetaInfo>(
+            [](AlgorithmMetaInfo const& a, MetricValueMetaInfo const& v) { a->setValueName(v); },
+            [](AlgorithmMetaInfo const& a) { return a->getValueName(); });
+    }
+}
 
 // --- reference sequences with an opposite -------------------------------------------
 

@@ -3,8 +3,11 @@
 // artifact functions, fractions and distributions, values made by kind, the
 // result factory, classifications and runs.
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/uuid/uuid_io.hpp>
@@ -14,15 +17,22 @@
 #include <kf0/Collections.hpp>
 #include <kf0/Element.hpp>
 #include <kf0/MetaRegistry.hpp>
+#include <kf0/io/JSONParser.hpp>
+#include <kf0/io/JSONSerializer.hpp>
 
 #include "Consistency.hpp"
 #include "Journal.hpp"
 #include "Messages.hpp"
 #include "TestModel.hpp"
 #include "Uuids.hpp"
+#include "model/config/Threshold.hpp"
+#include "model/config/ThresholdConfiguration.hpp"
+#include "model/data/AlgorithmMetaInfo.hpp"
 #include "model/data/ArtifactReference.hpp"
 #include "model/data/DistributionValue.hpp"
 #include "model/data/FractionValue.hpp"
+#include "model/data/MetricValueMetaInfo.hpp"
+#include "model/data/ParameterMetaInfo.hpp"
 #include "model/data/Result.hpp"
 #include "model/data/ResultClassification.hpp"
 #include "model/data/ResultFactory.hpp"
@@ -160,6 +170,173 @@ TEST(ResultArtifacts, AnAbandonedTransactionPutsBothEndsBack) {
     }
     EXPECT_EQ(dump(model), before);
     EXPECT_TRUE(consistent(model));
+}
+
+TEST(ResultArtifacts, TheCheckerFindsEitherEndOutOfStep) {
+    Model const model = Model::create();
+    Result const r = result(model);
+    ArtifactReference const a = reference(model, u"a");
+    ModelElement::Impl::_basicAdd(r->getArtifactsMutable(), a);  // one end only
+    EXPECT_EQ(testsupport::consistencyFaults(model).size(), 1u);
+    ModelElement::Impl::_basicAdd(a->getResultsMutable(), r);
+    EXPECT_TRUE(consistent(model));
+    ModelElement::Impl::_basicAdd(a->getResultsMutable(), r);  // twice at one end
+    std::vector<std::string> const faults = testsupport::consistencyFaults(model);
+    ASSERT_EQ(faults.size(), 2u);  // seen from either end
+    EXPECT_NE(faults[0].find("times"), std::string::npos);
+}
+
+// Two results and three artifact references: r1 refers to a and b, r2 to a;
+// c is free.
+struct Pair {
+    Model model = Model::create();
+    Result r1 = result(model);
+    Result r2 = result(model);
+    ArtifactReference a = reference(model, u"a");
+    ArtifactReference b = reference(model, u"b");
+    ArtifactReference c = reference(model, u"c");
+
+    Pair() {
+        r1->getArtifactsMutable().push_back(a);
+        r1->getArtifactsMutable().push_back(b);
+        r2->getArtifactsMutable().push_back(a);
+    }
+};
+
+template <class T>
+kf::zero::GenericSequenceInterface& generic(kf::zero::ElementSequence<T>& sequence) {
+    return dynamic_cast<kf::zero::GenericSequenceInterface&>(*sequence.getGenericInterface());
+}
+
+struct PairEdit {
+    char const* name;
+    void (*run)(Pair&);
+};
+
+PairEdit const pairEdits[] = {
+    {"EraseAnArtifact", [](Pair& p) { p.r1->getArtifactsMutable().erase(p.r1->getArtifactsMutable().begin()); }},
+    {"EraseAResult", [](Pair& p) { p.a->getResultsMutable().erase(p.a->getResultsMutable().begin()); }},
+    {"RemoveAtArtifacts", [](Pair& p) { generic(p.r1->getArtifactsMutable()).genericRemoveAt(1); }},
+    {"RemoveAtResults", [](Pair& p) { generic(p.a->getResultsMutable()).genericRemoveAt(1); }},
+    {"ClearArtifacts", [](Pair& p) { generic(p.r1->getArtifactsMutable()).genericClear(); }},
+    {"ClearResults", [](Pair& p) { generic(p.a->getResultsMutable()).genericClear(); }},
+    {"PushBackAnArtifact", [](Pair& p) { p.r1->getArtifactsMutable().push_back(p.c); }},
+    {"InsertAnArtifact",
+     [](Pair& p) { p.r1->getArtifactsMutable().insert(p.r1->getArtifactsMutable().begin(), p.c); }},
+    {"ReplaceAnArtifactsSlot",
+     [](Pair& p) { kf::zero::ElementSequence<ArtifactReference>::ElementReference(p.r1->getArtifactsMutable(), 0) = p.c; }},
+};
+
+using RefusedPairEditCase = std::tuple<std::size_t, ModelEvent::Kind, bool>;
+
+class RefusedPairEdit : public testing::TestWithParam<RefusedPairEditCase> {};
+
+// Each event of the kind that the edit announces is refused in turn, until
+// the edit runs through; with the caller's transaction, the caller commits
+// after the refusal. A refused edit leaves both ends as they were.
+TEST_P(RefusedPairEdit, ChangesBothEndsOrNeither) {
+    auto const [edit, kind, callers] = GetParam();
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE("refused at event " + std::to_string(nth));
+        Pair pair;
+        std::string const before = dump(pair.model);
+        bool refused = false;
+        {
+            testsupport::ThrowingListener const failing(pair.model, kind, nth);
+            std::optional<kf::zero::Transaction> transaction;
+            if (callers) {
+                transaction.emplace(pair.model.getImpl()->beginTransaction());
+            }
+            try {
+                pairEdits[edit].run(pair);
+            } catch (testsupport::InjectedFailure const&) {
+                refused = true;
+            }
+            if (transaction) {
+                transaction->commit(boost::none);
+            }
+        }
+        EXPECT_TRUE(consistent(pair.model));
+        if (!refused) {
+            EXPECT_NE(dump(pair.model), before);
+            EXPECT_GT(nth, 1);  // the edit announces the kind at least once
+            break;
+        }
+        EXPECT_EQ(dump(pair.model), before);
+    }
+}
+
+std::string refusedPairEditName(testing::TestParamInfo<RefusedPairEditCase> const& info) {
+    auto const [edit, kind, callers] = info.param;
+    return std::string(pairEdits[edit].name) + (kind == ModelEvent::OperationModifying ? "AtModifying" : "AtCommit") +
+           (callers ? "InTheCallersTransaction" : "Alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, RefusedPairEdit,
+                         testing::Combine(testing::Range(std::size_t(0), std::size(pairEdits)),
+                                          testing::Values(ModelEvent::OperationModifying,
+                                                          ModelEvent::OperationCommitted),
+                                          testing::Bool()),
+                         refusedPairEditName);
+
+// A listener that destroys elements while a model is read: at the n-th
+// event of a kind, the element of the event or the element created last.
+// The read fails with the model as before, or what it commits is consistent.
+TEST(ResultArtifacts, AReadThatAListenerDestroysElementsInFailsOrStaysConsistent) {
+    std::string text;
+    {
+        Model const source = Model::create();
+        ArtifactReference const a = reference(source, u"a");
+        Result const r = result(source);
+        r->setValue(DoubleValue::create(source));
+        r->getArtifactsMutable().push_back(a);
+        AlgorithmMetaInfo const info = AlgorithmMetaInfo::create(source);
+        info->setValueName(MetricValueMetaInfo::create(source));
+        info->getParameterNamesMutable().insert(
+            ParameterMetaInfo::Builder(source).set<ParameterMetaInfo::ID>(u"p").create(),
+            kf::zero::CollisionResolution::Fail);
+        metric::data::config::ThresholdConfiguration const thresholds =
+            metric::data::config::ThresholdConfiguration::create(source);
+        thresholds->getThresholdsMutable().push_back(metric::data::config::Threshold::create(source));
+        text = kf::zero::io::serializeModel(source).dump();
+    }
+    auto elementOf = [](ModelEvent const& e) {
+        return ModelElement(static_cast<ModelElement::Impl*>(const_cast<kf::zero::ElementImpl*>(e.element)));
+    };
+    for (ModelEvent::Kind const kind : {ModelEvent::ElementCreated, ModelEvent::ElementModifying,
+                                        ModelEvent::OperationBegun, ModelEvent::OperationModifying,
+                                        ModelEvent::ContainerSet}) {
+        for (bool const eventsOwn : {true, false}) {
+            for (int nth = 1;; ++nth) {
+                SCOPED_TRACE(std::to_string(kind) + (eventsOwn ? " the event's element" : " the last created") +
+                             " at " + std::to_string(nth));
+                Model const model = Model::create();
+                int seen = 0;
+                ModelElement last;
+                testsupport::ActingListener const creations(model, ModelEvent::ElementCreated,
+                                                            [&](ModelEvent const& e) { last = elementOf(e); });
+                testsupport::ActingListener const destroying(model, kind, [&](ModelEvent const& e) {
+                    if (++seen == nth) {
+                        ModelElement const victim = eventsOwn ? elementOf(e) : last;
+                        if (victim.getImpl()) {
+                            victim.getImpl()->destroy();
+                        }
+                    }
+                });
+                kf::zero::io::JSONParser parser;
+                parser.setTargetModel(model);
+                try {
+                    parser.parseText(text);
+                } catch (std::exception const&) {
+                    EXPECT_EQ(model.getImpl()->size(), 0u);
+                }
+                EXPECT_TRUE(consistent(model));
+                if (seen < nth) {
+                    break;
+                }
+            }
+        }
+    }
 }
 
 TEST(ResultArtifacts, AReferenceOfAnotherModelIsRefused) {

@@ -1,11 +1,14 @@
 // Transactions of the framework stand-in: nesting, the change set of a
-// commit, and what an abandoned transaction undoes.
+// commit, and what an abandoned transaction undoes; freezing.
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include <kf0/Element.hpp>
 
 #include "Journal.hpp"
+#include "Messages.hpp"
 #include "TestModel.hpp"
 
 namespace {
@@ -68,3 +71,36 @@ TEST(Transaction, AbandoningPutsMovedElementsBackInTheirContainers) {
 }
 
 }  // namespace
+
+// --- freezing ---------------------------------------------------------------
+
+TEST(Freezer, AFrozenModelTakesNewElementsOnlyWhileAThawerLives) {
+    Model const model = Model::create();
+    model.getImpl()->getFreezer().freeze();
+    EXPECT_TRUE(testsupport::raises([&] { Base::create(model); }, "kf0:messages", "ModelIsFrozen"));
+    {
+        Model::Thawer const outer = model.getImpl()->getFreezer().thaw();
+        {
+            Model::Thawer const inner = model.getImpl()->getFreezer().thaw();
+        }
+        EXPECT_FALSE(model.getImpl()->getFreezer().isFrozen());
+        EXPECT_TRUE(Base::create(model));
+    }
+    EXPECT_TRUE(model.getImpl()->getFreezer().isFrozen());
+}
+
+// The thawer is the last to go, after the model and its elements ended.
+TEST(Freezer, AThawerMayOutliveItsModel) {
+    std::optional<Model::Thawer> thawer;
+    Base element;
+    {
+        Model const model = Model::create();
+        model.getImpl()->getFreezer().freeze();
+        thawer.emplace(model.getImpl()->getFreezer().thaw());
+        element = Base::create(model);
+    }
+    EXPECT_FALSE(element);
+    element.reset();
+    Model::Thawer moved = std::move(*thawer);
+    thawer.reset();
+}

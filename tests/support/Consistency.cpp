@@ -173,10 +173,19 @@ void checkElement(Model::Impl& model, ModelElement::Impl& element, std::vector<s
                 (impl->basicContainer() != &element || !(impl->containmentFeature() == property))) {
                 fault("holds " + uuidText(impl) + " in " + name(property) + ", which names another container");
             }
-            if (meta::Property const& opposite = property->getOpposite(); opposite.getImpl() && !impl->isProxy()) {
+            // Both ends of an opposite name each other as often (told once,
+            // at the first slot).
+            bool const first = &*std::find(held.begin(), held.end(), child) == &child;
+            if (meta::Property const& opposite = property->getOpposite();
+                opposite.getImpl() && !impl->isProxy() && first) {
                 std::vector<ModelElement> const back = heldBy(*impl, opposite);
-                if (std::count(back.begin(), back.end(), ModelElement(&element)) == 0) {
+                auto const there = std::count(back.begin(), back.end(), ModelElement(&element));
+                auto const here = std::count(held.begin(), held.end(), child);
+                if (there == 0) {
                     fault("holds " + uuidText(impl) + " in " + name(property) + " without the opposite end");
+                } else if (there != here) {
+                    fault("holds " + uuidText(impl) + " " + std::to_string(here) + " times in " + name(property) +
+                          ", the opposite end names it " + std::to_string(there) + " times");
                 }
             }
         }

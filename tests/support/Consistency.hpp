@@ -1,10 +1,11 @@
 #pragma once
 
 // Checks a model the way its harshest user would after every change: no dead
-// element held by a live one through a containment or an opposite, each child held by the container it names,
-// map keys equal to their elements' keys, opposite ends in step, and the
-// UUID index equal to the live elements. Everything is read reflectively,
-// through the meta-model, so it applies to every class.
+// element held by a live one through a containment or an opposite, each child
+// held by the container it names, map keys equal to their elements' keys,
+// both ends of every opposite naming each other as often, and the UUID index
+// equal to the live elements. Everything is read reflectively, through the
+// meta-model, so it applies to every class.
 
 #include <string>
 #include <vector>

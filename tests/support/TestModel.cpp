@@ -1,5 +1,7 @@
 #include "TestModel.hpp"
 
+#include <map>
+
 #include <kf0/Collections.hpp>
 #include <kf0/MetaRegistry.hpp>
 
@@ -254,6 +256,123 @@ bool Holder::Impl::inverseContainsProxyTo(kf::zero::ModelElement const& owner,
         return _basicContainsProxyTo(peers, owner);
     }
     return ModelElement::Impl::inverseContainsProxyTo(owner, property);
+}
+
+namespace {
+
+// A destroyed end leaves the far ends of its opposite sequence, which is then
+// emptied.
+template <class T>
+void leaveFarEnds(kf::zero::ModelElement::Impl& owner, kf::zero::ElementSequence<T>& sequence,
+                  kf::zero::meta::Property const& opposite) {
+    for (kf::zero::ModelElement const& element : sequence.getAllValuesAndProxies()) {
+        if (!element.getImpl()->isProxy()) {
+            owner._inverseRemoveThis(element.getImpl(), opposite);
+        }
+    }
+    kf::zero::ModelElement::Impl::_basicClear(sequence);
+}
+
+}  // namespace
+
+namespace {
+
+// The old contents of an element's collections, by property index.
+struct CollectionSnapshot : kf::zero::ModelElement::Impl::Storage {
+    using Storage::Storage;
+    std::map<std::uint32_t, std::unique_ptr<kf::zero::ReferenceCollection>> old;
+};
+
+template <class E>
+std::unique_ptr<kf::zero::ModelElement::Impl::Storage> storageOf(E const& e, std::uint32_t count) {
+    return std::make_unique<CollectionSnapshot>(e.getUuid(), e.getModel(), e.getMetaClass(), count);
+}
+
+template <class E>
+void snapshotInto(E const& e, kf::zero::ModelElement::Impl::Storage& storage, std::uint32_t index) {
+    if (kf::zero::ReferenceCollection* collection = e.collectionAt(index)) {
+        std::unique_ptr<kf::zero::ReferenceCollection> copy = e.blankCollection(index);
+        kf::zero::ModelElement::Impl::_basicCopyValues(*copy, collection);
+        static_cast<CollectionSnapshot&>(storage).old[index] = std::move(copy);
+    }
+}
+
+template <class E>
+void restoreFrom(E& e, kf::zero::ModelElement::Impl::Storage const& storage) {
+    for (auto const& [index, copy] : static_cast<CollectionSnapshot const&>(storage).old) {
+        kf::zero::ModelElement::Impl::_basicCopyValues(*e.collectionAt(index), copy.get());
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<kf::zero::ModelElement::Impl::Storage> Holder::Impl::createStorage() const {
+    return storageOf(*this, 5);
+}
+
+void Holder::Impl::copyValue(Storage& storage, std::uint32_t index) const {
+    snapshotInto(*this, storage, index);
+}
+
+void Holder::Impl::copyStateFromStorage(Storage const& storage) {
+    restoreFrom(*this, storage);
+}
+
+kf::zero::ReferenceCollection* Holder::Impl::collectionAt(std::uint32_t index) const {
+    auto* self = const_cast<Holder::Impl*>(this);
+    switch (index) {
+        case 1: return &self->children;
+        case 2: return &self->peers;
+        case 3: return &self->entries;
+        case 4: return &self->codes;
+        default: return nullptr;
+    }
+}
+
+std::unique_ptr<kf::zero::ReferenceCollection> Holder::Impl::blankCollection(std::uint32_t index) const {
+    switch (index) {
+        case 1:
+            return std::make_unique<kf::zero::ElementSequence<Base>>(nullptr, false, meta().holderChildren.getImpl(),
+                                                                     nullptr);
+        case 2:
+            return std::make_unique<kf::zero::ElementSequence<Peer>>(nullptr, true, meta().holderPeers.getImpl(),
+                                                                     meta().peerHolders.getImpl());
+        case 3:
+            return std::make_unique<kf::zero::ElementMap<std::u16string, Keyed>>(
+                collectionTag(), &Keyed::Impl::getKey, nullptr, meta().holderEntries.getImpl(), nullptr);
+        default:
+            return std::make_unique<kf::zero::ElementMap<std::string, Keyed>>(
+                collectionTag(), &Keyed::Impl::getCode, nullptr, meta().holderCodes.getImpl(), nullptr);
+    }
+}
+
+std::unique_ptr<kf::zero::ModelElement::Impl::Storage> Peer::Impl::createStorage() const {
+    return storageOf(*this, 2);
+}
+
+void Peer::Impl::copyValue(Storage& storage, std::uint32_t index) const {
+    snapshotInto(*this, storage, index);
+}
+
+void Peer::Impl::copyStateFromStorage(Storage const& storage) {
+    restoreFrom(*this, storage);
+}
+
+kf::zero::ReferenceCollection* Peer::Impl::collectionAt(std::uint32_t index) const {
+    return index == 1 ? &const_cast<Peer::Impl*>(this)->holders : nullptr;
+}
+
+std::unique_ptr<kf::zero::ReferenceCollection> Peer::Impl::blankCollection(std::uint32_t) const {
+    return std::make_unique<kf::zero::ElementSequence<Holder>>(nullptr, true, meta().peerHolders.getImpl(),
+                                                               meta().holderPeers.getImpl());
+}
+
+void Holder::Impl::disassociateIncoming() {
+    leaveFarEnds(*this, peers, meta().peerHolders);
+}
+
+void Peer::Impl::disassociateIncoming() {
+    leaveFarEnds(*this, holders, meta().holderPeers);
 }
 
 void Holder::Impl::basicDisassociateAll() {

@@ -7,6 +7,9 @@
 // registered value types (Context, ValueType, ResultStatus) where the
 // meta-model of the library.
 
+#include <cstdint>
+#include <memory>
+
 #include <boost/uuid/uuid.hpp>
 
 #include <kf0/Element.hpp>
@@ -149,7 +152,8 @@ public:
 };
 
 // Owns two sequences, as generated classes do: Children (composite) and
-// Peers (the Holders end of each Peer is its opposite).
+// Peers (the Holders end of each Peer is its opposite); an abandoned
+// transaction puts them back.
 class Holder::Impl : public kf::zero::ModelElement::Impl {
 public:
     Impl(kf::zero::Model const& model, boost::uuids::uuid const& uuid);
@@ -159,7 +163,16 @@ public:
     void inverseRemove(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
     bool inverseContainsProxyTo(kf::zero::ModelElement const& owner,
                                 kf::zero::meta::Property const& property) const override;
+    void disassociateIncoming() override;
     void basicDisassociateAll() override;
+    // Change tracking: the old contents of the collections, by index.
+    std::unique_ptr<Storage> createStorage() const override;
+    void copyValue(Storage& storage, std::uint32_t index) const override;
+    void copyStateFromStorage(Storage const& storage) override;
+    // The collection of the property with the index, or null; and an empty
+    // one of its kind without an owner.
+    kf::zero::ReferenceCollection* collectionAt(std::uint32_t index) const;
+    std::unique_ptr<kf::zero::ReferenceCollection> blankCollection(std::uint32_t index) const;
 
     kf::zero::ElementSequence<Base> children;
     kf::zero::ElementSequence<Peer> peers;
@@ -191,7 +204,16 @@ public:
     void inverseRemove(kf::zero::ModelElement const& owner, kf::zero::meta::Property const& property) override;
     bool inverseContainsProxyTo(kf::zero::ModelElement const& owner,
                                 kf::zero::meta::Property const& property) const override;
+    void disassociateIncoming() override;
     void basicDisassociateAll() override;
+    // Change tracking: the old contents of the collections, by index.
+    std::unique_ptr<Storage> createStorage() const override;
+    void copyValue(Storage& storage, std::uint32_t index) const override;
+    void copyStateFromStorage(Storage const& storage) override;
+    // The collection of the property with the index, or null; and an empty
+    // one of its kind without an owner.
+    kf::zero::ReferenceCollection* collectionAt(std::uint32_t index) const;
+    std::unique_ptr<kf::zero::ReferenceCollection> blankCollection(std::uint32_t index) const;
 
     kf::zero::ElementSequence<Holder> holders;
 };

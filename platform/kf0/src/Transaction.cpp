@@ -55,12 +55,14 @@ void Transaction::commit(boost::optional<Value> const& /*value*/) {
 
 Model::Thawer Model::Freezer::thaw() noexcept {
     ++m_thaws;
-    return Thawer(this);
+    m_model->m_links.fetch_add(1, std::memory_order_relaxed);
+    return Thawer(m_model);
 }
 
 Model::Thawer::~Thawer() {
-    if (m_freezer) {
-        --m_freezer->m_thaws;
+    if (m_model) {
+        --m_model->m_freezer.m_thaws;
+        m_model->dropLink();
     }
 }
 

@@ -431,16 +431,21 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
     static constexpr bool singleInBuilder = true;
 
     // The containment setter: the old child is uncontained, the new one
-    // contained (leaving its old container), in one transaction.
+    // contained (leaving its old container), in one transaction. A dead
+    // child is refused (InvalidValue), also when a listener destroyed it or
+    // the owner meanwhile: the transaction is then abandoned.
     template <class E>
     static void set(E& e, C const& child) {
         checkSettable(e);
         if (child == Common::get(e)) {
             return;
         }
+        refuseDead(child);
         e.checkCompatibleModel(child, Contained::property());
         kf::zero::Transaction transaction = openTransaction(e);
         e.notifyModifying(Contained::index());
+        e.checkChangeable();
+        refuseDead(child);
         if (C const& old = e.template field<Contained>(); old) {
             ModelElement::Impl::_basicSetUncontained(old.getImpl());
         }
@@ -456,6 +461,12 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
         C const child = handleOf<C>(builder.create(uuid));
         set(e, child);
         return child;
+    }
+
+    static void refuseDead(C const& child) {
+        if (child.getImpl() && !child.getImpl()->isAlive()) {
+            kf::zero::reportException(kf0::messages::InvalidValue());
+        }
     }
 
     // The child dies with its owner.

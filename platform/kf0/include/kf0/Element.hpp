@@ -381,10 +381,11 @@ private:
     bool m_holds = false;  // a reference on the model
 };
 
-// Keeps a model thawed while it lives; thawers nest.
+// Keeps a model thawed while it lives; thawers nest. A thawer keeps the
+// model's memory, not the model: it may outlive the model's last handle.
 class Model::Thawer {
 public:
-    Thawer(Thawer&& other) noexcept : m_freezer(other.m_freezer) { other.m_freezer = nullptr; }
+    Thawer(Thawer&& other) noexcept : m_model(other.m_model) { other.m_model = nullptr; }
     Thawer(Thawer const&) = delete;
     Thawer& operator=(Thawer const&) = delete;
     Thawer& operator=(Thawer&&) = delete;
@@ -392,19 +393,24 @@ public:
 
 private:
     friend class Model::Freezer;
-    explicit Thawer(Model::Freezer* freezer) noexcept : m_freezer(freezer) {}
-    Model::Freezer* m_freezer;
+    explicit Thawer(Model::Impl* model) noexcept : m_model(model) {}
+    Model::Impl* m_model;  // holds a link
 };
 
 // A frozen model accepts no new elements unless a thawer lives.
 class Model::Freezer {
 public:
+    explicit Freezer(Model::Impl& model) noexcept : m_model(&model) {}
+    Freezer(Freezer const&) = delete;
+    Freezer& operator=(Freezer const&) = delete;
+
     Thawer thaw() noexcept;
     void freeze() noexcept { m_frozen = true; }
     bool isFrozen() const noexcept { return m_frozen && m_thaws == 0; }
 
 private:
     friend class Model::Thawer;
+    Model::Impl* m_model;  // the model it is part of
     bool m_frozen = false;
     int m_thaws = 0;
 };
@@ -469,6 +475,8 @@ private:
     friend class ModelElement::Impl;
     friend class Transaction;
     friend class AbstractOwnedCollection;
+    friend class Freezer;
+    friend class Thawer;
     explicit Impl(boost::uuids::uuid const& id);
 
     void add(ModelElement::Impl* element);
@@ -531,7 +539,7 @@ private:
     std::map<ProxyId, ModelElement> m_proxyTable;
     std::unordered_map<ModelElement::Impl const*, ProxyId> m_proxyIds;  // of this model's proxies
     std::int32_t m_resolving = 0;
-    Freezer m_freezer;
+    Freezer m_freezer{*this};
 
     int m_transactionDepth = 0;
     bool m_restoring = false;
