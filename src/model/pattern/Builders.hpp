@@ -254,9 +254,10 @@ private:
     }
 };
 
-// The builder of the concrete class X.
+// The builder of the concrete class X, with the class's named members.
 template <class X>
-class BuilderOf final : public X::Impl::template BuilderBase<BuilderOf<X>> {
+class BuilderOf final : public X::Impl::template BuilderBase<BuilderOf<X>>,
+                        public X::template BuilderMembers<BuilderOf<X>> {
     using Layer = typename X::Impl::template BuilderBase<BuilderOf<X>>;
 
 public:
