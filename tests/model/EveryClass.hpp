@@ -113,6 +113,12 @@ struct Named;
 template <class X>
 concept HasNamedMembers = requires { typename X::template BuilderMembers<typename X::Builder>; };
 
+// A new element for the element-valued property P.
+template <class P>
+typename P::Child elementOf(Model const& model) {
+    return dashboard::model::handleOf<typename P::Child>(makeOf(P::property()->getType(), model));
+}
+
 // A builder of class C, or of a concrete class derived from it.
 template <class C>
 auto childBuilder(Model const& model) {
@@ -254,10 +260,10 @@ TYPED_TEST_P(EveryClass, NamedMembersDoWhatTheGenericOnesDo) {
                 N::setIn(builder, childBuilder<typename P::Child>(model));
                 N::doSetIn(builder, childBuilder<typename P::Child>(model));
             } else if constexpr (P::kind == Kind::Reference) {
-                N::setIn(builder, dashboard::model::handleOf<typename P::Child>(makeOf(P::property()->getType(), model)));
+                N::setIn(builder, elementOf<P>(model));
                 N::doSetIn(builder, typename P::Child());
             } else if constexpr (P::kind == Kind::References) {
-                N::doAddIn(builder, dashboard::model::handleOf<typename P::Child>(makeOf(P::property()->getType(), model)));
+                N::doAddIn(builder, elementOf<P>(model));
             } else if constexpr (P::kind == Kind::Sequence || P::kind == Kind::Map) {
                 N::doAddIn(builder, childBuilder<typename P::Child>(model));
             } else if constexpr (P::kind == Kind::Primitives) {
@@ -328,7 +334,7 @@ TYPED_TEST_P(EveryClass, NamedClearsEmptyTheBuildersLists) {
                 N::doAddIn(builder, childBuilder<typename P::Child>(this->model));
                 EXPECT_EQ(&N::doClearIn(builder), &builder);
             } else if constexpr (P::kind == Kind::References) {
-                N::doAddIn(builder, dashboard::model::handleOf<typename P::Child>(makeOf(P::property()->getType(), this->model)));
+                N::doAddIn(builder, elementOf<P>(this->model));
                 N::doClearIn(builder);
             } else if constexpr (P::kind == Kind::Primitives) {
                 N::doAddIn(builder, sample<typename P::ValueType>());

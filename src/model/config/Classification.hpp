@@ -10,7 +10,7 @@
 namespace metric::data::config {
 
 // The members of Classification (model/pattern/Members.hpp).
-#define METRIC_DATA_CONFIG_CLASSIFICATION(_, c) \
+#define METRIC_DATA_CONFIG_CLASSIFICATION(_, c)      \
     _(c, Scalar, Category, category, std::u16string) \
     _(c, Reference, Range, range, MetricRange)
 

@@ -11,10 +11,11 @@
 namespace metric::data::config {
 
 // The members of Configuration (model/pattern/Members.hpp).
-#define METRIC_DATA_CONFIG_CONFIGURATION(_, c) \
-    _(c, Scalar, Name, name, std::u16string) \
-    _(c, Sequence, ThresholdConfigurations, thresholdConfigurations, ThresholdConfiguration) \
-    _(c, Map, AlgorithmConfigurations, algorithmConfigurations, std::u16string, AlgorithmDynamicProperties, &AlgorithmDynamicProperties::Impl::getID)
+#define METRIC_DATA_CONFIG_CONFIGURATION(_, c)                                                              \
+    _(c, Scalar, Name, name, std::u16string)                                                                \
+    _(c, Sequence, ThresholdConfigurations, thresholdConfigurations, ThresholdConfiguration)                \
+    _(c, Map, AlgorithmConfigurations, algorithmConfigurations, std::u16string, AlgorithmDynamicProperties, \
+      &AlgorithmDynamicProperties::Impl::getID)
 
 // The root of a configuration: its name, its threshold configurations in
 // order, and the configured algorithm instances keyed by their ID.

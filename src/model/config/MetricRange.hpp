@@ -7,9 +7,9 @@
 namespace metric::data::config {
 
 // The members of MetricRange (model/pattern/Members.hpp).
-#define METRIC_DATA_CONFIG_METRIC_RANGE(_, c) \
-    _(c, Scalar, Start, start, double) \
-    _(c, Scalar, End, end, double) \
+#define METRIC_DATA_CONFIG_METRIC_RANGE(_, c)      \
+    _(c, Scalar, Start, start, double)             \
+    _(c, Scalar, End, end, double)                 \
     _(c, Scalar, IncludeStart, includeStart, bool) \
     _(c, Scalar, IncludeEnd, includeEnd, bool)
 

@@ -10,9 +10,9 @@
 namespace metric::data::config {
 
 // The members of Threshold (model/pattern/Members.hpp).
-#define METRIC_DATA_CONFIG_THRESHOLD(_, c) \
-    _(c, Scalar, MetricID, metricID, std::u16string) \
-    _(c, Scalar, AppliesTo, appliesTo, std::u16string) \
+#define METRIC_DATA_CONFIG_THRESHOLD(_, c)                           \
+    _(c, Scalar, MetricID, metricID, std::u16string)                 \
+    _(c, Scalar, AppliesTo, appliesTo, std::u16string)               \
     _(c, Sequence, Classifications, classifications, Classification)
 
 // The categories of one metric's values: the metric, a text naming what it

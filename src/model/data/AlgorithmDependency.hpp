@@ -10,7 +10,7 @@ namespace metric::data {
 
 // The members of AlgorithmDependency (model/pattern/Members.hpp).
 #define METRIC_DATA_ALGORITHM_DEPENDENCY(_, c) \
-    _(c, Scalar, ID, iD, std::u16string)        \
+    _(c, Scalar, ID, iD, std::u16string)       \
     _(c, Operation, copy)
 
 // A dependency of an algorithm on another one, by its ID.

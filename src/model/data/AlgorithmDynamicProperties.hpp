@@ -16,18 +16,18 @@
 namespace metric::data {
 
 // The members of AlgorithmDynamicProperties (model/pattern/Members.hpp).
-#define METRIC_DATA_ALGORITHM_DYNAMIC_PROPERTIES(_, c) \
-    _(c, Key, ID, iD, std::u16string) \
-    _(c, Scalar, AlgorithmID, algorithmID, std::u16string) \
-    _(c, Scalar, MapKey, mapKey, std::u16string) \
-    _(c, Scalar, AnchorID, anchorID, std::u16string) \
+#define METRIC_DATA_ALGORITHM_DYNAMIC_PROPERTIES(_, c)                                                               \
+    _(c, Key, ID, iD, std::u16string)                                                                                \
+    _(c, Scalar, AlgorithmID, algorithmID, std::u16string)                                                           \
+    _(c, Scalar, MapKey, mapKey, std::u16string)                                                                     \
+    _(c, Scalar, AnchorID, anchorID, std::u16string)                                                                 \
     _(c, Map, MetaInformation, metaInformation, std::string, AlgorithmMetaInfo, &AlgorithmMetaInfo::Impl::getLocale) \
-    _(c, Sequence, AlgorithmDependencies, algorithmDependencies, AlgorithmDependency) \
-    _(c, Map, ParameterValues, parameterValues, std::u16string, ParameterValue, &ParameterValue::Impl::getID) \
-    _(c, Operation, copy) \
-    _(c, Operation, getMetaInfoForCurrentLocale) \
-    _(c, Operation, getMetaInfoForLocale) \
-    _(c, Operation, addLocale) \
+    _(c, Sequence, AlgorithmDependencies, algorithmDependencies, AlgorithmDependency)                                \
+    _(c, Map, ParameterValues, parameterValues, std::u16string, ParameterValue, &ParameterValue::Impl::getID)        \
+    _(c, Operation, copy)                                                                                            \
+    _(c, Operation, getMetaInfoForCurrentLocale)                                                                     \
+    _(c, Operation, getMetaInfoForLocale)                                                                            \
+    _(c, Operation, addLocale)                                                                                       \
     _(c, Operation, addAlgorithmDependency)
 
 // One configured instance of a metric algorithm: its ID, which keys it in

@@ -13,11 +13,11 @@
 namespace metric::data {
 
 // The members of AlgorithmMetaInfo (model/pattern/Members.hpp).
-#define METRIC_DATA_ALGORITHM_META_INFO(_, c) \
-    _(c, Scalar, Name, name, std::u16string) \
-    _(c, Scalar, Description, description, std::u16string) \
-    _(c, Key, Locale, locale, std::string) \
-    _(c, Contained, ValueName, valueName, MetricValueMetaInfo) \
+#define METRIC_DATA_ALGORITHM_META_INFO(_, c)                                                                     \
+    _(c, Scalar, Name, name, std::u16string)                                                                      \
+    _(c, Scalar, Description, description, std::u16string)                                                        \
+    _(c, Key, Locale, locale, std::string)                                                                        \
+    _(c, Contained, ValueName, valueName, MetricValueMetaInfo)                                                    \
     _(c, Map, ParameterNames, parameterNames, std::u16string, ParameterMetaInfo, &ParameterMetaInfo::Impl::getID) \
     _(c, Operation, copy)
 

@@ -17,16 +17,17 @@
 namespace metric::data {
 
 // The members of AlgorithmStaticProperties (model/pattern/Members.hpp).
-#define METRIC_DATA_ALGORITHM_STATIC_PROPERTIES(_, c) \
-    _(c, Scalar, AlgorithmID, algorithmID, std::u16string) \
-    _(c, Scalar, Version, version, unsigned int) \
-    _(c, Scalar, IsBuiltIn, isBuiltIn, bool) \
-    _(c, Scalar, DashboardScope, dashboardScope, std::u16string) \
-    _(c, Scalar, ExecutionContext, executionContext, Context, Context::None) \
-    _(c, Scalar, ValueDataType, valueDataType, ValueType, ValueType::Double) \
-    _(c, Contained, ExecutionScope, executionScope, dqx::gdb::QueryConfiguration) \
-    _(c, Map, DefaultParameterValues, defaultParameterValues, std::u16string, ParameterValue, &ParameterValue::Impl::getID) \
-    _(c, Sequence, DataServiceDependencies, dataServiceDependencies, AlgorithmDependency) \
+#define METRIC_DATA_ALGORITHM_STATIC_PROPERTIES(_, c)                                         \
+    _(c, Scalar, AlgorithmID, algorithmID, std::u16string)                                    \
+    _(c, Scalar, Version, version, unsigned int)                                              \
+    _(c, Scalar, IsBuiltIn, isBuiltIn, bool)                                                  \
+    _(c, Scalar, DashboardScope, dashboardScope, std::u16string)                              \
+    _(c, Scalar, ExecutionContext, executionContext, Context, Context::None)                  \
+    _(c, Scalar, ValueDataType, valueDataType, ValueType, ValueType::Double)                  \
+    _(c, Contained, ExecutionScope, executionScope, dqx::gdb::QueryConfiguration)             \
+    _(c, Map, DefaultParameterValues, defaultParameterValues, std::u16string, ParameterValue, \
+      &ParameterValue::Impl::getID)                                                           \
+    _(c, Sequence, DataServiceDependencies, dataServiceDependencies, AlgorithmDependency)     \
     _(c, Operation, copy)
 
 // The static description of a metric algorithm: which algorithm in which

@@ -15,16 +15,16 @@ namespace metric::data {
 class Result;
 
 // The members of ArtifactReference (model/pattern/Members.hpp).
-#define METRIC_DATA_ARTIFACT_REFERENCE(_, c) \
+#define METRIC_DATA_ARTIFACT_REFERENCE(_, c)                               \
     _(c, Derived, ArtifactUuid, artifactUuid, boost::uuids::uuid, &uuidOf) \
-    _(c, Scalar, Name, name, std::u16string) \
-    _(c, Scalar, Type, type, std::string) \
-    _(c, Scalar, ParentUuid, parentUuid, boost::uuids::uuid) \
-    _(c, Scalar, ParentName, parentName, std::u16string) \
-    _(c, Scalar, ParentType, parentType, std::string) \
-    _(c, References, Results, results, Result) \
-    _(c, Operation, removeResult) \
-    _(c, Operation, copy) \
+    _(c, Scalar, Name, name, std::u16string)                               \
+    _(c, Scalar, Type, type, std::string)                                  \
+    _(c, Scalar, ParentUuid, parentUuid, boost::uuids::uuid)               \
+    _(c, Scalar, ParentName, parentName, std::u16string)                   \
+    _(c, Scalar, ParentType, parentType, std::string)                      \
+    _(c, References, Results, results, Result)                             \
+    _(c, Operation, removeResult)                                          \
+    _(c, Operation, copy)                                                  \
     _(c, Operation, updateFrom)
 
 // The stand-in of one analysed artifact in a result model: its UUID is the

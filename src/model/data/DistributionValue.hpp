@@ -10,8 +10,8 @@
 namespace metric::data {
 
 // The members of DistributionValue (model/pattern/Members.hpp).
-#define METRIC_DATA_DISTRIBUTION_VALUE(_, c) \
-    _(c, Primitives, BinCounts, binCounts, unsigned long) \
+#define METRIC_DATA_DISTRIBUTION_VALUE(_, c)               \
+    _(c, Primitives, BinCounts, binCounts, unsigned long)  \
     _(c, Sequence, BinEdges, binEdges, MetricDynamicValue) \
     _(c, Operation, copy)
 

@@ -8,9 +8,9 @@
 namespace metric::data {
 
 // The members of FractionValue (model/pattern/Members.hpp).
-#define METRIC_DATA_FRACTION_VALUE(_, c) \
-    _(c, Derived, Value, value, double, &quotientOf) \
-    _(c, Scalar, Numerator, numerator, unsigned long) \
+#define METRIC_DATA_FRACTION_VALUE(_, c)                  \
+    _(c, Derived, Value, value, double, &quotientOf)      \
+    _(c, Scalar, Numerator, numerator, unsigned long)     \
     _(c, Scalar, Denominator, denominator, unsigned long) \
     _(c, Operation, copy)
 

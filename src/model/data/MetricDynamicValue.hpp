@@ -8,7 +8,7 @@
 namespace metric::data {
 
 // The members of MetricDynamicValue (model/pattern/Members.hpp).
-#define METRIC_DATA_METRIC_DYNAMIC_VALUE(_, c) \
+#define METRIC_DATA_METRIC_DYNAMIC_VALUE(_, c)    \
     _(c, Derived, Type, type, ValueType, &kindOf) \
     _(c, Operation, copy)
 

@@ -10,12 +10,12 @@
 namespace metric::data {
 
 // The members of MetricValueMetaInfo (model/pattern/Members.hpp).
-#define METRIC_DATA_METRIC_VALUE_META_INFO(_, c) \
+#define METRIC_DATA_METRIC_VALUE_META_INFO(_, c)           \
     _(c, Scalar, Type, type, ValueType, ValueType::Double) \
-    _(c, Scalar, Name, name, std::u16string) \
-    _(c, Primitives, Fields, fields, std::u16string) \
+    _(c, Scalar, Name, name, std::u16string)               \
+    _(c, Primitives, Fields, fields, std::u16string)       \
     _(c, Primitives, EnumNames, enumNames, std::u16string) \
-    _(c, Scalar, Unit, unit, std::u16string) \
+    _(c, Scalar, Unit, unit, std::u16string)               \
     _(c, Operation, copy)
 
 // The description of the value an algorithm produces, for one locale: its

@@ -10,8 +10,8 @@ namespace metric::data {
 
 // The members of ParameterMetaInfo (model/pattern/Members.hpp).
 #define METRIC_DATA_PARAMETER_META_INFO(_, c) \
-    _(c, Key, ID, iD, std::u16string) \
-    _(c, Scalar, Name, name, std::u16string) \
+    _(c, Key, ID, iD, std::u16string)         \
+    _(c, Scalar, Name, name, std::u16string)  \
     _(c, Operation, copy)
 
 // The localized display name of one algorithm parameter, keyed by its ID in

@@ -12,8 +12,8 @@
 namespace metric::data {
 
 // The members of ParameterValue (model/pattern/Members.hpp).
-#define METRIC_DATA_PARAMETER_VALUE(_, c) \
-    _(c, Key, ID, iD, std::u16string) \
+#define METRIC_DATA_PARAMETER_VALUE(_, c)             \
+    _(c, Key, ID, iD, std::u16string)                 \
     _(c, Contained, Value, value, MetricDynamicValue) \
     _(c, Operation, copy)
 

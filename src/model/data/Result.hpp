@@ -14,14 +14,14 @@ namespace metric::data {
 class ArtifactReference;
 
 // The members of Result (model/pattern/Members.hpp).
-#define METRIC_DATA_RESULT(_, c) \
-    _(c, Scalar, MetricID, metricID, std::u16string) \
-    _(c, Scalar, TaskEvidenceUuid, taskEvidenceUuid, boost::uuids::uuid) \
+#define METRIC_DATA_RESULT(_, c)                                               \
+    _(c, Scalar, MetricID, metricID, std::u16string)                           \
+    _(c, Scalar, TaskEvidenceUuid, taskEvidenceUuid, boost::uuids::uuid)       \
     _(c, Scalar, CollectionScopeUuid, collectionScopeUuid, boost::uuids::uuid) \
-    _(c, Primitives, SourceResults, sourceResults, boost::uuids::uuid) \
-    _(c, Scalar, UserData, userData, std::u16string) \
-    _(c, References, Artifacts, artifacts, ArtifactReference) \
-    _(c, Contained, Value, value, MetricDynamicValue) \
+    _(c, Primitives, SourceResults, sourceResults, boost::uuids::uuid)         \
+    _(c, Scalar, UserData, userData, std::u16string)                           \
+    _(c, References, Artifacts, artifacts, ArtifactReference)                  \
+    _(c, Contained, Value, value, MetricDynamicValue)                          \
     _(c, Operation, copy)
 
 // One computed metric result: the metric that produced it, the artifacts it

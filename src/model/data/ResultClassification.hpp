@@ -11,11 +11,11 @@
 namespace metric::data {
 
 // The members of ResultClassification (model/pattern/Members.hpp).
-#define METRIC_DATA_RESULT_CLASSIFICATION(_, c) \
-    _(c, Scalar, Configuration, configuration, std::u16string) \
+#define METRIC_DATA_RESULT_CLASSIFICATION(_, c)                        \
+    _(c, Scalar, Configuration, configuration, std::u16string)         \
     _(c, Scalar, ThresholdConfig, thresholdConfig, boost::uuids::uuid) \
-    _(c, Scalar, Threshold, threshold, boost::uuids::uuid) \
-    _(c, Scalar, Classification, classification, boost::uuids::uuid) \
+    _(c, Scalar, Threshold, threshold, boost::uuids::uuid)             \
+    _(c, Scalar, Classification, classification, boost::uuids::uuid)   \
     _(c, Operation, copy)
 
 // How one result was classified: the name of the configuration used and the

@@ -11,9 +11,9 @@
 namespace metric::data {
 
 // The members of RunInfo (model/pattern/Members.hpp).
-#define METRIC_DATA_RUN_INFO(_, c) \
+#define METRIC_DATA_RUN_INFO(_, c)                                   \
     _(c, Scalar, DashboardScope, dashboardScope, boost::uuids::uuid) \
-    _(c, Scalar, User, user, std::u16string) \
+    _(c, Scalar, User, user, std::u16string)                         \
     _(c, Scalar, Timestamp, timestamp, unsigned long)
 
 // One run: the dashboard scope it ran for, the user and a time stamp.

@@ -19,10 +19,10 @@ inline constexpr bool isScalar = P::kind == dashboard::model::Kind::Value;
 // The members of the scalar and of the vector members, whose descriptor
 // `Value` the class gives (model/pattern/Members.hpp).
 #define METRIC_DATA_SCALAR_VALUE(_, c) \
-    _(c, Scalar, Value, value)          \
+    _(c, Scalar, Value, value)         \
     _(c, Operation, copy)
 #define METRIC_DATA_VECTOR_VALUE(_, c) \
-    _(c, Primitives, Value, value)      \
+    _(c, Primitives, Value, value)     \
     _(c, Operation, copy)
 
 // The term set: the scalar members add one term for Value.

@@ -121,10 +121,11 @@ struct PropertiesAfter {
 
 // --- handle forwarders: each exists where the Impl has the member ---------------
 
-#define DASHBOARD_FORWARD(member)                                                                         \
-    template <class... A>                                                                                 \
-    auto member(A&&... a) const -> decltype(::dashboard::model::implOf<A...>(*this)->member(std::forward<A>(a)...)) { \
-        return ::dashboard::model::implOf<A...>(*this)->member(std::forward<A>(a)...);                   \
+#define DASHBOARD_FORWARD(member)                                                            \
+    template <class... A>                                                                    \
+    auto member(A&&... a) const                                                              \
+        -> decltype(::dashboard::model::implOf<A...>(*this)->member(std::forward<A>(a)...)) { \
+        return ::dashboard::model::implOf<A...>(*this)->member(std::forward<A>(a)...);      \
     }
 
 #define DASHBOARD_FORWARDERS(c, Kind, ...) DASHBOARD_MEMBER_KIND(FORWARDERS, Kind, __VA_ARGS__)
