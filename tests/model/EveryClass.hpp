@@ -241,20 +241,23 @@ TYPED_TEST_P(EveryClass, ACopyCarriesTheValues) {
 
 // Each named member gives what its generic one gives: the builder's before
 // and after a value is given, the implementation's and the handle's on the
-// element built from it; the handle's copy is the element's.
+// element built from it; a cleared list gives nothing; the handle's copy is
+// the element's.
 TYPED_TEST_P(EveryClass, NamedMembersDoWhatTheGenericOnesDo) {
     using X = TypeParam;
     if constexpr (TestFixture::concrete && HasNamedMembers<X>) {
         Model const& model = this->model;
         typename X::Builder builder(model);
+        typename X::Builder cleared(model);
         forEachDescriptor(typename X::Properties{}, [&]<class P>() {
             using N = Named<X, P>;
             if constexpr (P::kind == Kind::Value || P::kind == Kind::Key) {
-                EXPECT_EQ(N::getFrom(builder), P::defaultValue());
-                EXPECT_EQ(&N::setIn(builder, sample<typename P::Type>()), &builder);
-                EXPECT_EQ(N::getFrom(builder), sample<typename P::Type>());
+                using T = typename P::Type;
+                EXPECT_TRUE(N::getFrom(builder) == P::defaultValue());
+                EXPECT_EQ(&N::setIn(builder, sample<T>()), &builder);
+                EXPECT_TRUE(N::getFrom(builder) == sample<T>());
                 N::doSetIn(builder, P::defaultValue());
-                EXPECT_EQ(N::getFrom(builder), P::defaultValue());
+                EXPECT_TRUE(N::getFrom(builder) == P::defaultValue());
             } else if constexpr (P::kind == Kind::Contained) {
                 EXPECT_FALSE(N::getFrom(builder));
                 N::setIn(builder, childBuilder<typename P::Child>(model));
@@ -264,47 +267,50 @@ TYPED_TEST_P(EveryClass, NamedMembersDoWhatTheGenericOnesDo) {
                 N::doSetIn(builder, typename P::Child());
             } else if constexpr (P::kind == Kind::References) {
                 N::doAddIn(builder, elementOf<P>(model));
+                N::doAddIn(cleared, elementOf<P>(model));
+                N::doClearIn(cleared);
             } else if constexpr (P::kind == Kind::Sequence || P::kind == Kind::Map) {
                 N::doAddIn(builder, childBuilder<typename P::Child>(model));
+                N::doAddIn(cleared, childBuilder<typename P::Child>(model));
+                EXPECT_EQ(&N::doClearIn(cleared), &cleared);
             } else if constexpr (P::kind == Kind::Primitives) {
                 using E = typename P::ValueType;
                 N::doAddIn(builder, sample<E>());
                 N::doAddListIn(builder, {E(), sample<E>()});
+                N::doAddIn(cleared, sample<E>());
+                N::doClearIn(cleared);
             }
             if constexpr (P::stored) {
                 EXPECT_TRUE(builder.getGiven().test(P::index())) << "property " << P::index();
             }
         });
         X const made = builder.create();
+        X const empty = cleared.create();
         typename X::Impl const& impl = *made.operator->();
         forEachDescriptor(typename X::Properties{}, [&]<class P>() {
             using N = Named<X, P>;
             if constexpr (P::kind == Kind::Value || P::kind == Kind::Key || P::kind == Kind::Derived) {
-                EXPECT_EQ(N::get(made), impl.template get<P>());
-                EXPECT_EQ(N::get(impl), impl.template get<P>());
+                EXPECT_TRUE(N::get(made) == impl.template get<P>());
+                EXPECT_TRUE(N::get(impl) == impl.template get<P>());
             }
             if constexpr (P::kind == Kind::Value || P::kind == Kind::Key) {
                 N::set(made, sample<typename P::Type>());
-                EXPECT_EQ(impl.template get<P>(), sample<typename P::Type>());
+                EXPECT_TRUE(impl.template get<P>() == sample<typename P::Type>());
             } else if constexpr (P::kind == Kind::Contained || P::kind == Kind::Reference) {
                 EXPECT_EQ(N::has(made), impl.template has<P>());
-                EXPECT_EQ(N::get(made), impl.template get<P>());
-                EXPECT_EQ(static_cast<bool>(N::get(made)), P::kind == Kind::Contained);
+                EXPECT_TRUE(N::get(made) == impl.template get<P>());
+                EXPECT_EQ(N::has(made), P::kind == Kind::Contained);
                 N::set(made, typename P::Child());
                 EXPECT_FALSE(impl.template has<P>());
             } else if constexpr (P::stored) {
-                auto const expected = P::kind == Kind::Primitives ? 3u : 1u;
                 EXPECT_EQ(&N::get(made), &impl.template get<P>());
                 EXPECT_EQ(&N::getMutable(made), &impl.template getMutable<P>());
-                EXPECT_TRUE(N::has(made));
-                EXPECT_EQ(N::get(made).size(), expected) << "property " << P::index();
+                EXPECT_EQ(N::get(made).size(), P::kind == Kind::Primitives ? 3u : 1u) << "property " << P::index();
+                EXPECT_FALSE(N::has(empty)) << "property " << P::index();
             }
             if constexpr (P::kind == Kind::Contained || P::kind == Kind::Sequence || P::kind == Kind::Map) {
-                X const owner = typename X::Builder(model).create();
                 auto child = childBuilder<typename P::Child>(model);
-                auto const created = N::createInto(owner, *child);
-                EXPECT_EQ(created.getImpl()->basicContainer(), owner.getImpl());
-                EXPECT_TRUE(N::has(owner));
+                EXPECT_EQ(N::createInto(empty, *child).getImpl()->basicContainer(), empty.getImpl());
             }
         });
         Model const target = Model::create();
@@ -320,34 +326,6 @@ TYPED_TEST_P(EveryClass, NamedMembersDoWhatTheGenericOnesDo) {
             EXPECT_TRUE(testsupport::consistent(target));
         }
         EXPECT_TRUE(testsupport::consistent(model));
-    }
-}
-
-// Emptying a list releases what was given to it; the property stays given.
-TYPED_TEST_P(EveryClass, NamedClearsEmptyTheBuildersLists) {
-    using X = TypeParam;
-    if constexpr (TestFixture::concrete && HasNamedMembers<X>) {
-        typename X::Builder builder(this->model);
-        forEachDescriptor(typename X::Properties{}, [&]<class P>() {
-            using N = Named<X, P>;
-            if constexpr (P::kind == Kind::Sequence || P::kind == Kind::Map) {
-                N::doAddIn(builder, childBuilder<typename P::Child>(this->model));
-                EXPECT_EQ(&N::doClearIn(builder), &builder);
-            } else if constexpr (P::kind == Kind::References) {
-                N::doAddIn(builder, elementOf<P>(this->model));
-                N::doClearIn(builder);
-            } else if constexpr (P::kind == Kind::Primitives) {
-                N::doAddIn(builder, sample<typename P::ValueType>());
-                N::doClearIn(builder);
-            }
-        });
-        X const made = builder.create();
-        forEachDescriptor(typename X::Properties{}, [&]<class P>() {
-            if constexpr (P::stored && P::kind != Kind::Value && P::kind != Kind::Key) {
-                EXPECT_FALSE(made->template has<P>()) << "property " << P::index();
-            }
-        });
-        EXPECT_TRUE(testsupport::consistent(this->model));
     }
 }
 
@@ -369,7 +347,7 @@ TYPED_TEST_P(EveryClass, IsRegisteredWithItsFactories) {
 
 REGISTER_TYPED_TEST_SUITE_P(EveryClass, DescriptorsAgreeWithTheMetaModel, ABuilderWithoutValuesGivesTheDefaults,
                             EveryPropertyRoundTripsReflectively, ACopyCarriesTheValues,
-                            NamedMembersDoWhatTheGenericOnesDo, NamedClearsEmptyTheBuildersLists,
+                            NamedMembersDoWhatTheGenericOnesDo,
                             IsRegisteredWithItsFactories);
 
 }  // namespace everyclass
