@@ -10,5 +10,6 @@
 #include "model/pattern/Descriptors.hpp"
 #include "model/pattern/Element.hpp"
 #include "model/pattern/Handle.hpp"
+#include "model/pattern/Members.hpp"
 #include "model/pattern/QueryTerms.hpp"
 #include "model/pattern/Snapshots.hpp"

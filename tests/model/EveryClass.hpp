@@ -3,11 +3,14 @@
 // The invariants that every model class shares, run over each class by its
 // descriptors: they agree with the meta-model, a builder without values gives
 // the defaults, every property round-trips reflectively, a copy carries the
-// values, and the class is registered. The suite is instantiated over the
-// classes in several files (one instantiation each keeps them quick to build);
-// a new class is covered by adding it to one of their lists.
+// values, the named members of handle, implementation and builder do what the
+// generic ones do, and the class is registered. The suite is instantiated
+// over the classes in several files (one instantiation each keeps them quick
+// to build); a new class is covered by adding it to one of their lists, and
+// its member list to the named members there (EVERYCLASS_NAMED_MEMBERS).
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,6 +26,7 @@
 #include "Messages.hpp"
 #include "Owner.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
+#include "model/data/SingleValues.hpp"
 
 namespace everyclass {
 
@@ -65,6 +69,64 @@ inline ModelElement makeOf(kf::zero::meta::Type const& type, Model const& model)
         factory = registry->getBuilderFactory(MetaPackageDashboard_datamodel::getInstance()->metric_data_DoubleValue);
     }
     return factory(model)->create();
+}
+
+// The named members of property P of class X, called on a handle, an
+// implementation or a builder; specialized from each class's member list.
+template <class X, class P>
+struct Named;
+
+#define EVERYCLASS_NAMED(X, Kind, ...) EVERYCLASS_NAMED_##Kind(X, __VA_ARGS__)
+#define EVERYCLASS_NAMED_PROPERTY(X, Name, ...)                                                    \
+    template <>                                                                                    \
+    struct Named<X, X::Name> {                                                                     \
+        static decltype(auto) get(auto const& on) { return on.get##Name(); }                       \
+        static void set(auto const& on, auto const& value) { on.set##Name(value); }                \
+        static bool has(auto const& on) { return on.has##Name(); }                                 \
+        static decltype(auto) getMutable(auto const& on) { return on.get##Name##Mutable(); }       \
+        static auto createInto(auto const& on, auto& builder) { return on.createInto##Name(builder); } \
+        static decltype(auto) setIn(auto& builder, auto value) { return builder.set##Name(std::move(value)); } \
+        static decltype(auto) doSetIn(auto& builder, auto value) { return builder.doSet##Name(std::move(value)); } \
+        static decltype(auto) getFrom(auto const& builder) { return builder.get##Name(); }           \
+        static decltype(auto) doAddIn(auto& builder, auto value) { return builder.doAdd##Name(std::move(value)); } \
+        template <class E>                                                                         \
+        static decltype(auto) doAddListIn(auto& builder, std::initializer_list<E> values) {       \
+            return builder.doAdd##Name(values);                                                    \
+        }                                                                                          \
+        static decltype(auto) doClearIn(auto& builder) { return builder.doClear##Name(); }         \
+    };
+#define EVERYCLASS_NAMED_Scalar EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Key EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Derived EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Contained EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Reference EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Sequence EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Map EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_References EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Primitives EVERYCLASS_NAMED_PROPERTY
+#define EVERYCLASS_NAMED_Operation(X, name)
+// The named members of class X from its member list.
+#define EVERYCLASS_NAMED_MEMBERS(X, LIST) LIST(EVERYCLASS_NAMED, X)
+
+// Classes with a member list; the tests' own classes have the generic
+// members only.
+template <class X>
+concept HasNamedMembers = requires { typename X::template BuilderMembers<typename X::Builder>; };
+
+// A new element for the element-valued property P.
+template <class P>
+typename P::Child elementOf(Model const& model) {
+    return dashboard::model::handleOf<typename P::Child>(makeOf(P::property()->getType(), model));
+}
+
+// A builder of class C, or of a concrete class derived from it.
+template <class C>
+auto childBuilder(Model const& model) {
+    if constexpr (std::is_abstract_v<typename C::Impl>) {
+        return std::make_unique<DoubleValue::Builder>(model);
+    } else {
+        return std::make_unique<typename C::Builder>(model);
+    }
 }
 
 template <class X>
@@ -177,6 +239,96 @@ TYPED_TEST_P(EveryClass, ACopyCarriesTheValues) {
     }
 }
 
+// Each named member gives what its generic one gives: the builder's before
+// and after a value is given, the implementation's and the handle's on the
+// element built from it; a cleared list gives nothing; the handle's copy is
+// the element's.
+TYPED_TEST_P(EveryClass, NamedMembersDoWhatTheGenericOnesDo) {
+    using X = TypeParam;
+    if constexpr (TestFixture::concrete && HasNamedMembers<X>) {
+        Model const& model = this->model;
+        typename X::Builder builder(model);
+        typename X::Builder cleared(model);
+        forEachDescriptor(typename X::Properties{}, [&]<class P>() {
+            using N = Named<X, P>;
+            if constexpr (P::kind == Kind::Value || P::kind == Kind::Key) {
+                using T = typename P::Type;
+                EXPECT_TRUE(N::getFrom(builder) == P::defaultValue());
+                EXPECT_EQ(&N::setIn(builder, sample<T>()), &builder);
+                EXPECT_TRUE(N::getFrom(builder) == sample<T>());
+                N::doSetIn(builder, P::defaultValue());
+                EXPECT_TRUE(N::getFrom(builder) == P::defaultValue());
+            } else if constexpr (P::kind == Kind::Contained) {
+                EXPECT_FALSE(N::getFrom(builder));
+                N::setIn(builder, childBuilder<typename P::Child>(model));
+                N::doSetIn(builder, childBuilder<typename P::Child>(model));
+            } else if constexpr (P::kind == Kind::Reference) {
+                N::setIn(builder, elementOf<P>(model));
+                N::doSetIn(builder, typename P::Child());
+            } else if constexpr (P::kind == Kind::References) {
+                N::doAddIn(builder, elementOf<P>(model));
+                N::doAddIn(cleared, elementOf<P>(model));
+                N::doClearIn(cleared);
+            } else if constexpr (P::kind == Kind::Sequence || P::kind == Kind::Map) {
+                N::doAddIn(builder, childBuilder<typename P::Child>(model));
+                N::doAddIn(cleared, childBuilder<typename P::Child>(model));
+                EXPECT_EQ(&N::doClearIn(cleared), &cleared);
+            } else if constexpr (P::kind == Kind::Primitives) {
+                using E = typename P::ValueType;
+                N::doAddIn(builder, sample<E>());
+                N::doAddListIn(builder, {E(), sample<E>()});
+                N::doAddIn(cleared, sample<E>());
+                N::doClearIn(cleared);
+            }
+            if constexpr (P::stored) {
+                EXPECT_TRUE(builder.getGiven().test(P::index())) << "property " << P::index();
+            }
+        });
+        X const made = builder.create();
+        X const empty = cleared.create();
+        typename X::Impl const& impl = *made.operator->();
+        forEachDescriptor(typename X::Properties{}, [&]<class P>() {
+            using N = Named<X, P>;
+            if constexpr (P::kind == Kind::Value || P::kind == Kind::Key || P::kind == Kind::Derived) {
+                EXPECT_TRUE(N::get(made) == impl.template get<P>());
+                EXPECT_TRUE(N::get(impl) == impl.template get<P>());
+            }
+            if constexpr (P::kind == Kind::Value || P::kind == Kind::Key) {
+                N::set(made, sample<typename P::Type>());
+                EXPECT_TRUE(impl.template get<P>() == sample<typename P::Type>());
+            } else if constexpr (P::kind == Kind::Contained || P::kind == Kind::Reference) {
+                EXPECT_EQ(N::has(made), impl.template has<P>());
+                EXPECT_TRUE(N::get(made) == impl.template get<P>());
+                EXPECT_EQ(N::has(made), P::kind == Kind::Contained);
+                N::set(made, typename P::Child());
+                EXPECT_FALSE(impl.template has<P>());
+            } else if constexpr (P::stored) {
+                EXPECT_EQ(&N::get(made), &impl.template get<P>());
+                EXPECT_EQ(&N::getMutable(made), &impl.template getMutable<P>());
+                EXPECT_EQ(N::get(made).size(), P::kind == Kind::Primitives ? 3u : 1u) << "property " << P::index();
+                EXPECT_FALSE(N::has(empty)) << "property " << P::index();
+            }
+            if constexpr (P::kind == Kind::Contained || P::kind == Kind::Sequence || P::kind == Kind::Map) {
+                auto child = childBuilder<typename P::Child>(model);
+                EXPECT_EQ(N::createInto(empty, *child).getImpl()->basicContainer(), empty.getImpl());
+            }
+        });
+        Model const target = Model::create();
+        ModelElement copy;
+        if constexpr (requires(X x, Model m) { x->copy(m); }) {
+            copy = made.copy(target);
+        } else if constexpr (requires(X x, Model m) { x->copy(m, false); }) {
+            copy = made.copy(target, false);
+        }
+        if (copy) {
+            EXPECT_EQ(copy.getImpl()->getModelImpl(), target.getImpl());
+            EXPECT_EQ(copy.getImpl()->getMetaClass(), X::metaClass());
+            EXPECT_TRUE(testsupport::consistent(target));
+        }
+        EXPECT_TRUE(testsupport::consistent(model));
+    }
+}
+
 TYPED_TEST_P(EveryClass, IsRegisteredWithItsFactories) {
     using X = TypeParam;
     auto* registry = kf::zero::meta::MetaRegistry::getInstance();
@@ -194,6 +346,8 @@ TYPED_TEST_P(EveryClass, IsRegisteredWithItsFactories) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(EveryClass, DescriptorsAgreeWithTheMetaModel, ABuilderWithoutValuesGivesTheDefaults,
-                            EveryPropertyRoundTripsReflectively, ACopyCarriesTheValues, IsRegisteredWithItsFactories);
+                            EveryPropertyRoundTripsReflectively, ACopyCarriesTheValues,
+                            NamedMembersDoWhatTheGenericOnesDo,
+                            IsRegisteredWithItsFactories);
 
 }  // namespace everyclass

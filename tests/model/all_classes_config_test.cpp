@@ -6,6 +6,12 @@
 
 namespace everyclass {
 
+EVERYCLASS_NAMED_MEMBERS(config::Classification, METRIC_DATA_CONFIG_CLASSIFICATION)
+EVERYCLASS_NAMED_MEMBERS(config::Configuration, METRIC_DATA_CONFIG_CONFIGURATION)
+EVERYCLASS_NAMED_MEMBERS(config::MetricRange, METRIC_DATA_CONFIG_METRIC_RANGE)
+EVERYCLASS_NAMED_MEMBERS(config::Threshold, METRIC_DATA_CONFIG_THRESHOLD)
+EVERYCLASS_NAMED_MEMBERS(config::ThresholdConfiguration, METRIC_DATA_CONFIG_THRESHOLD_CONFIGURATION)
+
 using ConfigClasses = testing::Types<
     config::Classification,
     config::Configuration,

@@ -7,6 +7,10 @@
 
 namespace everyclass {
 
+EVERYCLASS_NAMED_MEMBERS(AlgorithmDynamicProperties, METRIC_DATA_ALGORITHM_DYNAMIC_PROPERTIES)
+EVERYCLASS_NAMED_MEMBERS(AlgorithmMetaInfo, METRIC_DATA_ALGORITHM_META_INFO)
+EVERYCLASS_NAMED_MEMBERS(AlgorithmStaticProperties, METRIC_DATA_ALGORITHM_STATIC_PROPERTIES)
+
 using DescriptorClasses = testing::Types<
     AlgorithmDynamicProperties,
     AlgorithmMetaInfo,

@@ -8,6 +8,11 @@
 
 namespace everyclass {
 
+EVERYCLASS_NAMED_MEMBERS(AlgorithmDependency, METRIC_DATA_ALGORITHM_DEPENDENCY)
+EVERYCLASS_NAMED_MEMBERS(MetricValueMetaInfo, METRIC_DATA_METRIC_VALUE_META_INFO)
+EVERYCLASS_NAMED_MEMBERS(ParameterMetaInfo, METRIC_DATA_PARAMETER_META_INFO)
+EVERYCLASS_NAMED_MEMBERS(ParameterValue, METRIC_DATA_PARAMETER_VALUE)
+
 using ParameterClasses = testing::Types<
     AlgorithmDependency,
     MetricValueMetaInfo,

@@ -7,6 +7,11 @@
 
 namespace everyclass {
 
+EVERYCLASS_NAMED_MEMBERS(ArtifactReference, METRIC_DATA_ARTIFACT_REFERENCE)
+EVERYCLASS_NAMED_MEMBERS(Result, METRIC_DATA_RESULT)
+EVERYCLASS_NAMED_MEMBERS(ResultClassification, METRIC_DATA_RESULT_CLASSIFICATION)
+EVERYCLASS_NAMED_MEMBERS(RunInfo, METRIC_DATA_RUN_INFO)
+
 using ResultClasses = testing::Types<
     ArtifactReference,
     Result,

@@ -9,6 +9,11 @@
 
 namespace metric::data::config {
 
+// The members of Classification (model/pattern/Members.hpp).
+#define METRIC_DATA_CONFIG_CLASSIFICATION(_, c)      \
+    _(c, Scalar, Category, category, std::u16string) \
+    _(c, Reference, Range, range, MetricRange)
+
 // One category of a threshold with the range of values that fall into it;
 // the range is referred to, not contained.
 class Classification
@@ -16,35 +21,21 @@ class Classification
 public:
     class Impl;
     class Constrainables;
-    using Category = dashboard::model::Scalar<&detail::Pkg::metric_data_config_Classification_Category, std::u16string>;
-    using Range = dashboard::model::Reference<&detail::Pkg::metric_data_config_Classification_Range, MetricRange>;
-    using Properties = dashboard::model::PropertyList<Category, Range>;
     using Builder = dashboard::model::BuilderOf<Classification>;
     using HandleOf::HandleOf;
-
-    static auto& category() { return term<Category>(); }
-    static auto& range() { return term<Range>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_config_Classification, METRIC_DATA_CONFIG_CLASSIFICATION)
 };
 
 class Classification::Impl : public dashboard::model::ElementImplOf<Classification, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    std::u16string const& getCategory() const noexcept { return get<Category>(); }
-    void setCategory(std::u16string const& category) { set<Category>(category); }
-
-    MetricRange getRange() const { return get<Range>(); }
-    void setRange(MetricRange const& range) { set<Range>(range); }
-    // A range is held and alive; nothing is resolved.
-    bool hasRange() const { return has<Range>(); }
-    void basicSetRange(MetricRange const& range) { basicSet<Range>(range); }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_CONFIG_CLASSIFICATION)
 };
 
 class Classification::Constrainables : public dashboard::model::ConstrainablesOf<Classification> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<Category> category = dashboard::model::instanceTerm<Category>(*this);
-    dashboard::model::InstanceTerm<Range> range = dashboard::model::instanceTerm<Range>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_CONFIG_CLASSIFICATION)
 };
 
 }  // namespace metric::data::config

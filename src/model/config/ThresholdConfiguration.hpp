@@ -7,38 +7,32 @@
 
 namespace metric::data::config {
 
+// The members of ThresholdConfiguration (model/pattern/Members.hpp).
+#define METRIC_DATA_CONFIG_THRESHOLD_CONFIGURATION(_, c) \
+    _(c, Sequence, Thresholds, thresholds, Threshold)
+
 // An ordered list of thresholds.
 class ThresholdConfiguration
     : public dashboard::model::HandleOf<ThresholdConfiguration, &detail::Pkg::metric_data_config_ThresholdConfiguration> {
 public:
     class Impl;
     class Constrainables;
-    using Thresholds =
-        dashboard::model::Sequence<&detail::Pkg::metric_data_config_ThresholdConfiguration_Thresholds, Threshold>;
-    using Properties = dashboard::model::PropertyList<Thresholds>;
     using Builder = dashboard::model::BuilderOf<ThresholdConfiguration>;
     using HandleOf::HandleOf;
-
-    static auto& thresholds() { return term<Thresholds>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_config_ThresholdConfiguration, METRIC_DATA_CONFIG_THRESHOLD_CONFIGURATION)
 };
 
 class ThresholdConfiguration::Impl
     : public dashboard::model::ElementImplOf<ThresholdConfiguration, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    auto& getThresholds() const { return get<Thresholds>(); }
-    auto& getThresholdsMutable() const { return getMutable<Thresholds>(); }
-    bool hasThresholds() const { return has<Thresholds>(); }
-    Threshold createIntoThresholds(Threshold::BuilderWrapper builder, boost::uuids::uuid const& uuid = {}) {
-        return createInto<Thresholds>(builder, uuid);
-    }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_CONFIG_THRESHOLD_CONFIGURATION)
 };
 
 class ThresholdConfiguration::Constrainables : public dashboard::model::ConstrainablesOf<ThresholdConfiguration> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<Thresholds> thresholds = dashboard::model::instanceTerm<Thresholds>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_CONFIG_THRESHOLD_CONFIGURATION)
 };
 
 }  // namespace metric::data::config

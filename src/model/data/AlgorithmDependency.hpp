@@ -8,27 +8,27 @@
 
 namespace metric::data {
 
+// The members of AlgorithmDependency (model/pattern/Members.hpp).
+#define METRIC_DATA_ALGORITHM_DEPENDENCY(_, c) \
+    _(c, Scalar, ID, iD, std::u16string)       \
+    _(c, Operation, copy)
+
 // A dependency of an algorithm on another one, by its ID.
 class AlgorithmDependency
     : public dashboard::model::HandleOf<AlgorithmDependency, &detail::Pkg::metric_data_AlgorithmDependency> {
 public:
     class Impl;
     class Constrainables;
-    using ID = dashboard::model::Scalar<&detail::Pkg::metric_data_AlgorithmDependency_ID, std::u16string>;
-    using Properties = dashboard::model::PropertyList<ID>;
     using Builder = dashboard::model::BuilderOf<AlgorithmDependency>;
     using HandleOf::HandleOf;
-
-    static auto& iD() { return term<ID>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_AlgorithmDependency, METRIC_DATA_ALGORITHM_DEPENDENCY)
 };
 
 class AlgorithmDependency::Impl
     : public dashboard::model::ElementImplOf<AlgorithmDependency, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    std::u16string const& getID() const noexcept { return get<ID>(); }
-    void setID(std::u16string const& id) { set<ID>(id); }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_ALGORITHM_DEPENDENCY)
 
     virtual AlgorithmDependency copy(kf::zero::Model const& targetModel) const;
 };
@@ -36,7 +36,7 @@ public:
 class AlgorithmDependency::Constrainables : public dashboard::model::ConstrainablesOf<AlgorithmDependency> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<ID> iD = dashboard::model::instanceTerm<ID>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_ALGORITHM_DEPENDENCY)
 };
 
 }  // namespace metric::data

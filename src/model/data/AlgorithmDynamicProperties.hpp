@@ -15,6 +15,21 @@
 
 namespace metric::data {
 
+// The members of AlgorithmDynamicProperties (model/pattern/Members.hpp).
+#define METRIC_DATA_ALGORITHM_DYNAMIC_PROPERTIES(_, c)                                                               \
+    _(c, Key, ID, iD, std::u16string)                                                                                \
+    _(c, Scalar, AlgorithmID, algorithmID, std::u16string)                                                           \
+    _(c, Scalar, MapKey, mapKey, std::u16string)                                                                     \
+    _(c, Scalar, AnchorID, anchorID, std::u16string)                                                                 \
+    _(c, Map, MetaInformation, metaInformation, std::string, AlgorithmMetaInfo, &AlgorithmMetaInfo::Impl::getLocale) \
+    _(c, Sequence, AlgorithmDependencies, algorithmDependencies, AlgorithmDependency)                                \
+    _(c, Map, ParameterValues, parameterValues, std::u16string, ParameterValue, &ParameterValue::Impl::getID)        \
+    _(c, Operation, copy)                                                                                            \
+    _(c, Operation, getMetaInfoForCurrentLocale)                                                                     \
+    _(c, Operation, getMetaInfoForLocale)                                                                            \
+    _(c, Operation, addLocale)                                                                                       \
+    _(c, Operation, addAlgorithmDependency)
+
 // One configured instance of a metric algorithm: its ID, which keys it in
 // the configurations that hold it, the algorithm it instantiates, its meta
 // information per locale, the algorithms it depends on, two further texts
@@ -25,34 +40,9 @@ class AlgorithmDynamicProperties
 public:
     class Impl;
     class Constrainables;
-    using ID = dashboard::model::Key<&detail::Pkg::metric_data_AlgorithmDynamicProperties_ID, std::u16string>;
-    using AlgorithmID =
-        dashboard::model::Scalar<&detail::Pkg::metric_data_AlgorithmDynamicProperties_AlgorithmID, std::u16string>;
-    using MetaInformation =
-        dashboard::model::Map<&detail::Pkg::metric_data_AlgorithmDynamicProperties_MetaInformation, std::string,
-                              AlgorithmMetaInfo, &AlgorithmMetaInfo::Impl::getLocale>;
-    using AlgorithmDependencies =
-        dashboard::model::Sequence<&detail::Pkg::metric_data_AlgorithmDynamicProperties_AlgorithmDependencies,
-                                   AlgorithmDependency>;
-    using MapKey =
-        dashboard::model::Scalar<&detail::Pkg::metric_data_AlgorithmDynamicProperties_MapKey, std::u16string>;
-    using AnchorID =
-        dashboard::model::Scalar<&detail::Pkg::metric_data_AlgorithmDynamicProperties_AnchorID, std::u16string>;
-    using ParameterValues =
-        dashboard::model::Map<&detail::Pkg::metric_data_AlgorithmDynamicProperties_ParameterValues, std::u16string,
-                              ParameterValue, &ParameterValue::Impl::getID>;
-    using Properties = dashboard::model::PropertyList<ID, AlgorithmID, MapKey, AnchorID, MetaInformation,
-                                                      AlgorithmDependencies, ParameterValues>;
     using Builder = dashboard::model::BuilderOf<AlgorithmDynamicProperties>;
     using HandleOf::HandleOf;
-
-    static auto& iD() { return term<ID>(); }
-    static auto& algorithmID() { return term<AlgorithmID>(); }
-    static auto& metaInformation() { return term<MetaInformation>(); }
-    static auto& algorithmDependencies() { return term<AlgorithmDependencies>(); }
-    static auto& mapKey() { return term<MapKey>(); }
-    static auto& anchorID() { return term<AnchorID>(); }
-    static auto& parameterValues() { return term<ParameterValues>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_AlgorithmDynamicProperties, METRIC_DATA_ALGORITHM_DYNAMIC_PROPERTIES)
 
     // Empty texts and empty collections, in the model.
     static AlgorithmDynamicProperties createEmptyInstance(kf::zero::Model const& targetModel);
@@ -62,39 +52,7 @@ class AlgorithmDynamicProperties::Impl
     : public dashboard::model::ElementImplOf<AlgorithmDynamicProperties, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    std::u16string const& getID() const noexcept { return get<ID>(); }
-    void setID(std::u16string const& id) { set<ID>(id); }
-    std::u16string const& getAlgorithmID() const noexcept { return get<AlgorithmID>(); }
-    void setAlgorithmID(std::u16string const& id) { set<AlgorithmID>(id); }
-    std::u16string const& getMapKey() const noexcept { return get<MapKey>(); }
-    void setMapKey(std::u16string const& key) { set<MapKey>(key); }
-    std::u16string const& getAnchorID() const noexcept { return get<AnchorID>(); }
-    void setAnchorID(std::u16string const& id) { set<AnchorID>(id); }
-
-    auto& getMetaInformation() const { return get<MetaInformation>(); }
-    auto& getMetaInformationMutable() const { return getMutable<MetaInformation>(); }
-    bool hasMetaInformation() const { return has<MetaInformation>(); }
-    AlgorithmMetaInfo createIntoMetaInformation(AlgorithmMetaInfo::BuilderWrapper builder,
-                                                boost::uuids::uuid const& uuid = {}) {
-        return createInto<MetaInformation>(builder, uuid);
-    }
-
-    auto& getAlgorithmDependencies() const { return get<AlgorithmDependencies>(); }
-    auto& getAlgorithmDependenciesMutable() const { return getMutable<AlgorithmDependencies>(); }
-    bool hasAlgorithmDependencies() const { return has<AlgorithmDependencies>(); }
-    AlgorithmDependency createIntoAlgorithmDependencies(AlgorithmDependency::BuilderWrapper builder,
-                                                        boost::uuids::uuid const& uuid = {}) {
-        return createInto<AlgorithmDependencies>(builder, uuid);
-    }
-
-    auto& getParameterValues() const { return get<ParameterValues>(); }
-    auto& getParameterValuesMutable() const { return getMutable<ParameterValues>(); }
-    bool hasParameterValues() const { return has<ParameterValues>(); }
-    ParameterValue createIntoParameterValues(ParameterValue::BuilderWrapper builder,
-                                             boost::uuids::uuid const& uuid = {}) {
-        return createInto<ParameterValues>(builder, uuid);
-    }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_ALGORITHM_DYNAMIC_PROPERTIES)
 
     // The copy carries the texts, copies of the meta information and of the
     // dependencies; not the parameter values.
@@ -122,16 +80,7 @@ private:
 class AlgorithmDynamicProperties::Constrainables : public dashboard::model::ConstrainablesOf<AlgorithmDynamicProperties> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<ID> iD = dashboard::model::instanceTerm<ID>(*this);
-    dashboard::model::InstanceTerm<AlgorithmID> algorithmID = dashboard::model::instanceTerm<AlgorithmID>(*this);
-    dashboard::model::InstanceTerm<MapKey> mapKey = dashboard::model::instanceTerm<MapKey>(*this);
-    dashboard::model::InstanceTerm<AnchorID> anchorID = dashboard::model::instanceTerm<AnchorID>(*this);
-    dashboard::model::InstanceTerm<MetaInformation> metaInformation =
-        dashboard::model::instanceTerm<MetaInformation>(*this);
-    dashboard::model::InstanceTerm<AlgorithmDependencies> algorithmDependencies =
-        dashboard::model::instanceTerm<AlgorithmDependencies>(*this);
-    dashboard::model::InstanceTerm<ParameterValues> parameterValues =
-        dashboard::model::instanceTerm<ParameterValues>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_ALGORITHM_DYNAMIC_PROPERTIES)
 };
 
 }  // namespace metric::data

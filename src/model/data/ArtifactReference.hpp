@@ -14,6 +14,19 @@ namespace metric::data {
 
 class Result;
 
+// The members of ArtifactReference (model/pattern/Members.hpp).
+#define METRIC_DATA_ARTIFACT_REFERENCE(_, c)                               \
+    _(c, Derived, ArtifactUuid, artifactUuid, boost::uuids::uuid, &uuidOf) \
+    _(c, Scalar, Name, name, std::u16string)                               \
+    _(c, Scalar, Type, type, std::string)                                  \
+    _(c, Scalar, ParentUuid, parentUuid, boost::uuids::uuid)               \
+    _(c, Scalar, ParentName, parentName, std::u16string)                   \
+    _(c, Scalar, ParentType, parentType, std::string)                      \
+    _(c, References, Results, results, Result)                             \
+    _(c, Operation, removeResult)                                          \
+    _(c, Operation, copy)                                                  \
+    _(c, Operation, updateFrom)
+
 // The stand-in of one analysed artifact in a result model: its UUID is the
 // artifact's, it keeps the artifact's name and type and those of its parent,
 // and lists the results that are about it (the opposite of Result.Artifacts).
@@ -24,26 +37,9 @@ public:
     class Constrainables;
     // The element's own UUID.
     static boost::uuids::uuid uuidOf(Impl const& reference);
-    using Results = dashboard::model::References<&detail::Pkg::metric_data_ArtifactReference_Results, Result>;
-    using ArtifactUuid = dashboard::model::Derived<&detail::Pkg::metric_data_ArtifactReference_ArtifactUuid,
-                                                   boost::uuids::uuid, &uuidOf>;
-    using Name = dashboard::model::Scalar<&detail::Pkg::metric_data_ArtifactReference_Name, std::u16string>;
-    using Type = dashboard::model::Scalar<&detail::Pkg::metric_data_ArtifactReference_Type, std::string>;
-    using ParentUuid =
-        dashboard::model::Scalar<&detail::Pkg::metric_data_ArtifactReference_ParentUuid, boost::uuids::uuid>;
-    using ParentName = dashboard::model::Scalar<&detail::Pkg::metric_data_ArtifactReference_ParentName, std::u16string>;
-    using ParentType = dashboard::model::Scalar<&detail::Pkg::metric_data_ArtifactReference_ParentType, std::string>;
-    using Properties =
-        dashboard::model::PropertyList<ArtifactUuid, Name, Type, ParentUuid, ParentName, ParentType, Results>;
     using Builder = dashboard::model::BuilderOf<ArtifactReference>;
     using HandleOf::HandleOf;
-
-    static auto& name() { return term<Name>(); }
-    static auto& type() { return term<Type>(); }
-    static auto& parentUuid() { return term<ParentUuid>(); }
-    static auto& parentName() { return term<ParentName>(); }
-    static auto& parentType() { return term<ParentType>(); }
-    static auto& results() { return term<Results>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_ArtifactReference, METRIC_DATA_ARTIFACT_REFERENCE)
 };
 
 }  // namespace metric::data
@@ -57,23 +53,7 @@ class ArtifactReference::Impl
     : public dashboard::model::ElementImplOf<ArtifactReference, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    std::u16string const& getName() const noexcept { return get<Name>(); }
-    void setName(std::u16string const& name) { set<Name>(name); }
-    std::string const& getType() const noexcept { return get<Type>(); }
-    void setType(std::string const& type) { set<Type>(type); }
-    boost::uuids::uuid const& getParentUuid() const noexcept { return get<ParentUuid>(); }
-    void setParentUuid(boost::uuids::uuid const& uuid) { set<ParentUuid>(uuid); }
-    std::u16string const& getParentName() const noexcept { return get<ParentName>(); }
-    void setParentName(std::u16string const& name) { set<ParentName>(name); }
-    std::string const& getParentType() const noexcept { return get<ParentType>(); }
-    void setParentType(std::string const& type) { set<ParentType>(type); }
-
-    auto& getResults() const { return get<Results>(); }
-    auto& getResultsMutable() const { return getMutable<Results>(); }
-    bool hasResults() const { return has<Results>(); }
-
-    boost::uuids::uuid const& getArtifactUuid() const noexcept { return getUuid(); }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_ARTIFACT_REFERENCE)
 
     // Changes nothing.
     virtual void removeResult(boost::uuids::uuid const& uuid);
@@ -89,12 +69,7 @@ public:
 class ArtifactReference::Constrainables : public dashboard::model::ConstrainablesOf<ArtifactReference> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<Name> name = dashboard::model::instanceTerm<Name>(*this);
-    dashboard::model::InstanceTerm<Type> type = dashboard::model::instanceTerm<Type>(*this);
-    dashboard::model::InstanceTerm<ParentUuid> parentUuid = dashboard::model::instanceTerm<ParentUuid>(*this);
-    dashboard::model::InstanceTerm<ParentName> parentName = dashboard::model::instanceTerm<ParentName>(*this);
-    dashboard::model::InstanceTerm<ParentType> parentType = dashboard::model::instanceTerm<ParentType>(*this);
-    dashboard::model::InstanceTerm<Results> results = dashboard::model::instanceTerm<Results>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_ARTIFACT_REFERENCE)
 };
 
 // A reference to the artifact in the model, under the artifact's UUID, with

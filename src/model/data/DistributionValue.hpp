@@ -9,6 +9,12 @@
 
 namespace metric::data {
 
+// The members of DistributionValue (model/pattern/Members.hpp).
+#define METRIC_DATA_DISTRIBUTION_VALUE(_, c)               \
+    _(c, Primitives, BinCounts, binCounts, unsigned long)  \
+    _(c, Sequence, BinEdges, binEdges, MetricDynamicValue) \
+    _(c, Operation, copy)
+
 // A value of kind Distribution: a histogram as bin counts and contained
 // bin-edge values, with no constraint between the two.
 class DistributionValue
@@ -17,33 +23,15 @@ class DistributionValue
 public:
     class Impl;
     class Constrainables;
-    using BinCounts =
-        dashboard::model::Primitives<&detail::Pkg::metric_data_DistributionValue_BinCounts, unsigned long>;
-    using BinEdges =
-        dashboard::model::Sequence<&detail::Pkg::metric_data_DistributionValue_BinEdges, MetricDynamicValue>;
-    using Properties = dashboard::model::PropertyList<BinCounts, BinEdges>;
     using Builder = dashboard::model::BuilderOf<DistributionValue>;
     using HandleOf::HandleOf;
-
-    static auto& binEdges() { return term<BinEdges>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_DistributionValue, METRIC_DATA_DISTRIBUTION_VALUE)
 };
 
 class DistributionValue::Impl : public dashboard::model::ElementImplOf<DistributionValue, MetricDynamicValue::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    auto& getBinCounts() const { return get<BinCounts>(); }
-    auto& getBinCountsMutable() const { return getMutable<BinCounts>(); }
-    bool hasBinCounts() const { return has<BinCounts>(); }
-
-    // Refused on a proxy (CannotModifyProxy).
-    auto& getBinEdges() const { return get<BinEdges>(); }
-    auto& getBinEdgesMutable() const { return getMutable<BinEdges>(); }
-    bool hasBinEdges() const { return has<BinEdges>(); }
-    MetricDynamicValue createIntoBinEdges(MetricDynamicValue::BuilderWrapper builder,
-                                          boost::uuids::uuid const& uuid = {}) {
-        return createInto<BinEdges>(builder, uuid);
-    }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_DISTRIBUTION_VALUE)
 
     // The framework's hook sees the counts, then the edges.
     void invalidate() override;
@@ -56,7 +44,7 @@ class DistributionValue::Constrainables
     : public dashboard::model::ConstrainablesOf<DistributionValue, MetricDynamicValue::Constrainables> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<BinEdges> binEdges = dashboard::model::instanceTerm<BinEdges>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_DISTRIBUTION_VALUE)
 };
 
 }  // namespace metric::data

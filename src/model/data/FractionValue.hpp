@@ -7,6 +7,13 @@
 
 namespace metric::data {
 
+// The members of FractionValue (model/pattern/Members.hpp).
+#define METRIC_DATA_FRACTION_VALUE(_, c)                  \
+    _(c, Derived, Value, value, double, &quotientOf)      \
+    _(c, Scalar, Numerator, numerator, unsigned long)     \
+    _(c, Scalar, Denominator, denominator, unsigned long) \
+    _(c, Operation, copy)
+
 // A value of kind Fraction: a numerator and a denominator, and their
 // quotient as the derived real Value.
 class FractionValue
@@ -16,26 +23,15 @@ public:
     class Constrainables;
     // The real quotient; 0.0 for a zero denominator.
     static double quotientOf(Impl const& fraction);
-    using Value = dashboard::model::Derived<&detail::Pkg::metric_data_FractionValue_Value, double, &quotientOf>;
-    using Numerator = dashboard::model::Scalar<&detail::Pkg::metric_data_FractionValue_Numerator, unsigned long>;
-    using Denominator = dashboard::model::Scalar<&detail::Pkg::metric_data_FractionValue_Denominator, unsigned long>;
-    using Properties = dashboard::model::PropertyList<Value, Numerator, Denominator>;
     using Builder = dashboard::model::BuilderOf<FractionValue>;
     using HandleOf::HandleOf;
-
-    static auto& numerator() { return term<Numerator>(); }
-    static auto& denominator() { return term<Denominator>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_FractionValue, METRIC_DATA_FRACTION_VALUE)
 };
 
 class FractionValue::Impl : public dashboard::model::ElementImplOf<FractionValue, MetricDynamicValue::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    unsigned long getNumerator() const noexcept { return get<Numerator>(); }
-    void setNumerator(unsigned long numerator) { set<Numerator>(numerator); }
-    unsigned long getDenominator() const noexcept { return get<Denominator>(); }
-    void setDenominator(unsigned long denominator) { set<Denominator>(denominator); }
-    double getValue() const { return quotientOf(*this); }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_FRACTION_VALUE)
 
     MetricDynamicValue copy(kf::zero::Model const& targetModel) const override;
 };
@@ -44,8 +40,7 @@ class FractionValue::Constrainables
     : public dashboard::model::ConstrainablesOf<FractionValue, MetricDynamicValue::Constrainables> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<Numerator> numerator = dashboard::model::instanceTerm<Numerator>(*this);
-    dashboard::model::InstanceTerm<Denominator> denominator = dashboard::model::instanceTerm<Denominator>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_FRACTION_VALUE)
 };
 
 }  // namespace metric::data

@@ -7,6 +7,11 @@
 
 namespace metric::data {
 
+// The members of MetricDynamicValue (model/pattern/Members.hpp).
+#define METRIC_DATA_METRIC_DYNAMIC_VALUE(_, c)    \
+    _(c, Derived, Type, type, ValueType, &kindOf) \
+    _(c, Operation, copy)
+
 // The abstract base of the value classes: a handle of any of them converts
 // to this one on the same element. It stores nothing; its Type is derived
 // from the element's class.
@@ -18,17 +23,15 @@ public:
     // Double, DoubleVector, Uint64, Uint64Vector, String, Fraction,
     // Distribution, that the element's class is or derives from; 0 for none.
     static ValueType kindOf(Impl const& value);
-    using Type = dashboard::model::Derived<&detail::Pkg::metric_data_MetricDynamicValue_Type, ValueType, &kindOf>;
-    using Properties = dashboard::model::PropertyList<Type>;
     using Constrainables = dashboard::model::ConstrainablesOf<MetricDynamicValue>;
     using HandleOf::HandleOf;
+    DASHBOARD_HANDLE_MEMBERS(metric_data_MetricDynamicValue, METRIC_DATA_METRIC_DYNAMIC_VALUE)
 };
 
 class MetricDynamicValue::Impl : public dashboard::model::ElementImplOf<MetricDynamicValue, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    ValueType getType() const { return kindOf(*this); }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_METRIC_DYNAMIC_VALUE)
 
     // A copy of the element in the target model.
     virtual MetricDynamicValue copy(kf::zero::Model const& targetModel) const = 0;

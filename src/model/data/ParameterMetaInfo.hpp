@@ -8,6 +8,12 @@
 
 namespace metric::data {
 
+// The members of ParameterMetaInfo (model/pattern/Members.hpp).
+#define METRIC_DATA_PARAMETER_META_INFO(_, c) \
+    _(c, Key, ID, iD, std::u16string)         \
+    _(c, Scalar, Name, name, std::u16string)  \
+    _(c, Operation, copy)
+
 // The localized display name of one algorithm parameter, keyed by its ID in
 // the maps that hold it.
 class ParameterMetaInfo
@@ -15,25 +21,16 @@ class ParameterMetaInfo
 public:
     class Impl;
     class Constrainables;
-    using ID = dashboard::model::Key<&detail::Pkg::metric_data_ParameterMetaInfo_ID, std::u16string>;
-    using Name = dashboard::model::Scalar<&detail::Pkg::metric_data_ParameterMetaInfo_Name, std::u16string>;
-    using Properties = dashboard::model::PropertyList<ID, Name>;
     using Builder = dashboard::model::BuilderOf<ParameterMetaInfo>;
     using HandleOf::HandleOf;
-
-    static auto& iD() { return term<ID>(); }
-    static auto& name() { return term<Name>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_ParameterMetaInfo, METRIC_DATA_PARAMETER_META_INFO)
 };
 
 class ParameterMetaInfo::Impl
     : public dashboard::model::ElementImplOf<ParameterMetaInfo, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    std::u16string const& getID() const noexcept { return get<ID>(); }
-    void setID(std::u16string const& id) { set<ID>(id); }
-    std::u16string const& getName() const noexcept { return get<Name>(); }
-    void setName(std::u16string const& name) { set<Name>(name); }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_PARAMETER_META_INFO)
 
     virtual ParameterMetaInfo copy(kf::zero::Model const& targetModel) const;
 };
@@ -41,8 +38,7 @@ public:
 class ParameterMetaInfo::Constrainables : public dashboard::model::ConstrainablesOf<ParameterMetaInfo> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<ID> iD = dashboard::model::instanceTerm<ID>(*this);
-    dashboard::model::InstanceTerm<Name> name = dashboard::model::instanceTerm<Name>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_PARAMETER_META_INFO)
 };
 
 }  // namespace metric::data

@@ -11,20 +11,21 @@
 
 namespace metric::data {
 
+// The members of ParameterValue (model/pattern/Members.hpp).
+#define METRIC_DATA_PARAMETER_VALUE(_, c)             \
+    _(c, Key, ID, iD, std::u16string)                 \
+    _(c, Contained, Value, value, MetricDynamicValue) \
+    _(c, Operation, copy)
+
 // The value of one algorithm parameter: its ID, which keys it in the maps
 // that hold it, and a contained value element.
 class ParameterValue : public dashboard::model::HandleOf<ParameterValue, &detail::Pkg::metric_data_ParameterValue> {
 public:
     class Impl;
     class Constrainables;
-    using ID = dashboard::model::Key<&detail::Pkg::metric_data_ParameterValue_ID, std::u16string>;
-    using Value = dashboard::model::Contained<&detail::Pkg::metric_data_ParameterValue_Value, MetricDynamicValue>;
-    using Properties = dashboard::model::PropertyList<ID, Value>;
     using Builder = dashboard::model::BuilderOf<ParameterValue>;
     using HandleOf::HandleOf;
-
-    static auto& iD() { return term<ID>(); }
-    static auto& value() { return term<Value>(); }
+    DASHBOARD_HANDLE_MEMBERS(metric_data_ParameterValue, METRIC_DATA_PARAMETER_VALUE)
 
     // A parameter value with an empty ID whose value is an empty text.
     static ParameterValue createEmptyInstance(kf::zero::Model const& targetModel);
@@ -33,16 +34,7 @@ public:
 class ParameterValue::Impl : public dashboard::model::ElementImplOf<ParameterValue, kf::zero::ModelElement::Impl> {
 public:
     using ElementImplOf::ElementImplOf;
-
-    std::u16string const& getID() const noexcept { return get<ID>(); }
-    void setID(std::u16string const& id) { set<ID>(id); }
-
-    MetricDynamicValue getValue() const { return get<Value>(); }
-    void setValue(MetricDynamicValue const& value) { set<Value>(value); }
-    void basicSetValue(MetricDynamicValue const& value) { basicSet<Value>(value); }
-    MetricDynamicValue createIntoValue(MetricDynamicValue::BuilderWrapper builder, boost::uuids::uuid const& uuid = {}) {
-        return createInto<Value>(builder, uuid);
-    }
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_PARAMETER_VALUE)
 
     // The copy carries the ID and a copy of the value.
     virtual ParameterValue copy(kf::zero::Model const& targetModel) const;
@@ -51,8 +43,7 @@ public:
 class ParameterValue::Constrainables : public dashboard::model::ConstrainablesOf<ParameterValue> {
 public:
     using ConstrainablesOf::ConstrainablesOf;
-    dashboard::model::InstanceTerm<ID> iD = dashboard::model::instanceTerm<ID>(*this);
-    dashboard::model::InstanceTerm<Value> value = dashboard::model::instanceTerm<Value>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_PARAMETER_VALUE)
 };
 
 }  // namespace metric::data

@@ -16,18 +16,59 @@ namespace detail {
 template <class P>
 inline constexpr bool isScalar = P::kind == dashboard::model::Kind::Value;
 
+// The members of the scalar and of the vector members, whose descriptor
+// `Value` the class gives (model/pattern/Members.hpp).
+#define METRIC_DATA_SCALAR_VALUE(_, c) \
+    _(c, Scalar, Value, value)         \
+    _(c, Operation, copy)
+#define METRIC_DATA_VECTOR_VALUE(_, c) \
+    _(c, Primitives, Value, value)     \
+    _(c, Operation, copy)
+
 // The term set: the scalar members add one term for Value.
 template <class X, class P, bool = isScalar<P>>
 class SingleValueTerms : public dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables> {
+    using Value = P;
+
 public:
     using dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables>::ConstrainablesOf;
-    dashboard::model::InstanceTerm<P> value = dashboard::model::instanceTerm<P>(*this);
+    DASHBOARD_QUERY_TERMS(METRIC_DATA_SCALAR_VALUE)
 };
 
 template <class X, class P>
 class SingleValueTerms<X, P, false> : public dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables> {
 public:
     using dashboard::model::ConstrainablesOf<X, MetricDynamicValue::Constrainables>::ConstrainablesOf;
+};
+
+// The named members of the implementation.
+template <class X, class P, bool = isScalar<P>>
+class SingleValueMembers : public dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl> {
+public:
+    using Value = P;
+    using dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl>::ElementImplOf;
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_SCALAR_VALUE)
+};
+
+template <class X, class P>
+class SingleValueMembers<X, P, false> : public dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl> {
+public:
+    using Value = P;
+    using dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl>::ElementImplOf;
+    DASHBOARD_IMPL_MEMBERS(METRIC_DATA_VECTOR_VALUE)
+};
+
+// The named members of the builder.
+template <class P, bool = isScalar<P>>
+struct SingleValueBuilder {
+    using Value = P;
+    DASHBOARD_BUILDER_MEMBERS(METRIC_DATA_SCALAR_VALUE)
+};
+
+template <class P>
+struct SingleValueBuilder<P, false> {
+    using Value = P;
+    DASHBOARD_BUILDER_MEMBERS(METRIC_DATA_VECTOR_VALUE)
 };
 
 // The family of class X, whose meta-class is `ClassMember` and whose Value
@@ -41,6 +82,8 @@ public:
     using Value = P;
     using Properties = dashboard::model::PropertyList<P>;
     using Builder = dashboard::model::BuilderOf<X>;
+    template <class B>
+    using BuilderMembers = typename SingleValueBuilder<P>::template BuilderMembers<B>;
     using Constrainables = SingleValueTerms<X, P>;
     using Handle::Handle;
 
@@ -49,48 +92,27 @@ public:
     {
         return Handle::template term<P>();
     }
+    // The forwarders of both member lists are the same.
+    METRIC_DATA_SCALAR_VALUE(DASHBOARD_FORWARDERS, ~)
 };
 
 template <class X, auto ClassMember, class P>
-class SingleValueClass<X, ClassMember, P>::Impl : public dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl> {
-    using Element = dashboard::model::ElementImplOf<X, MetricDynamicValue::Impl>;
-
+class SingleValueClass<X, ClassMember, P>::Impl : public SingleValueMembers<X, P> {
 public:
-    using Element::Element;
-
-    // The value; for a vector member its sequence, which changes in place.
-    decltype(auto) getValue() const { return this->template get<P>(); }
-
-    template <class V = P>
-        requires isScalar<V>
-    void setValue(typename V::Type const& value) {
-        this->template set<P>(value);
-    }
-
-    decltype(auto) getValueMutable() const
-        requires(!isScalar<P>)
-    {
-        return this->template getMutable<P>();
-    }
-
-    bool hasValue() const
-        requires(!isScalar<P>)
-    {
-        return this->template has<P>();
-    }
+    using SingleValueMembers<X, P>::SingleValueMembers;
 
     // A scalar is copied in the copy's construction; a vector's values are
     // appended after it, one by one.
     MetricDynamicValue copy(kf::zero::Model const& targetModel) const override {
         Builder builder(targetModel);
         if constexpr (isScalar<P>) {
-            builder.template set<P>(getValue());
+            builder.setValue(this->getValue());
             return builder.create();
         } else {
             X const made = builder.create();
-            auto const values = getValue().getValues();
+            auto const values = this->getValue().getValues();
             for (auto const& value : values) {
-                made->getValueMutable().push_back(value);
+                made.getValueMutable().push_back(value);
             }
             return made;
         }

@@ -254,9 +254,22 @@ private:
     }
 };
 
-// The builder of the concrete class X.
+// The named members of the builder B of class X: those its member list
+// generates (Members.hpp); none for a class that has only the generic ones.
+template <class X, class B>
+struct NamedBuilderMembers {
+    struct type {};
+};
+template <class X, class B>
+    requires requires { typename X::template BuilderMembers<B>; }
+struct NamedBuilderMembers<X, B> {
+    using type = typename X::template BuilderMembers<B>;
+};
+
+// The builder of the concrete class X, with the class's named members.
 template <class X>
-class BuilderOf final : public X::Impl::template BuilderBase<BuilderOf<X>> {
+class BuilderOf final : public X::Impl::template BuilderBase<BuilderOf<X>>,
+                        public NamedBuilderMembers<X, BuilderOf<X>>::type {
     using Layer = typename X::Impl::template BuilderBase<BuilderOf<X>>;
 
 public:
