@@ -34,9 +34,9 @@ std::string utf8(std::u16string const& text) {
 // configuration that holds it; empty handles when there is none.
 std::pair<config::ThresholdConfiguration, config::Threshold> thresholdOf(config::Configuration const& configuration,
                                                                         std::u16string const& metric) {
-    for (config::ThresholdConfiguration const& thresholds : configuration->getThresholdConfigurations()) {
-        for (config::Threshold const& threshold : thresholds->getThresholds()) {
-            if (threshold->getMetricID() == metric) {
+    for (config::ThresholdConfiguration const& thresholds : configuration.getThresholdConfigurations()) {
+        for (config::Threshold const& threshold : thresholds.getThresholds()) {
+            if (threshold.getMetricID() == metric) {
                 return {thresholds, threshold};
             }
         }
@@ -45,8 +45,8 @@ std::pair<config::ThresholdConfiguration, config::Threshold> thresholdOf(config:
 }
 
 bool holds(config::MetricRange const& range, double value) {
-    bool const afterStart = range->getIncludeStart() ? value >= range->getStart() : value > range->getStart();
-    bool const beforeEnd = range->getIncludeEnd() ? value <= range->getEnd() : value < range->getEnd();
+    bool const afterStart = range.getIncludeStart() ? value >= range.getStart() : value > range.getStart();
+    bool const beforeEnd = range.getIncludeEnd() ? value <= range.getEnd() : value < range.getEnd();
     return afterStart && beforeEnd;
 }
 
@@ -62,20 +62,20 @@ int main() {
         // Its algorithm configurations, keyed by their IDs, named per locale.
         AlgorithmDynamicProperties const complexity = service->getAlgorithmConfiguration(u"FunctionComplexity");
         auto const configuration = dashboard::model::cast<config::Configuration>(complexity.getImpl()->container());
-        for (auto const& [key, algorithm] : configuration->getAlgorithmConfigurations()) {
-            std::cout << "algorithm " << utf8(key) << ": " << utf8(algorithm->getAlgorithmID()) << ", \""
-                      << utf8(algorithm->getMetaInfoForLocale("en_US")->getName()) << "\" / \""
-                      << utf8(algorithm->getMetaInfoForLocale("de_DE")->getName()) << "\"\n";
+        for (auto const& [key, algorithm] : configuration.getAlgorithmConfigurations()) {
+            std::cout << "algorithm " << utf8(key) << ": " << utf8(algorithm.getAlgorithmID()) << ", \""
+                      << utf8(algorithm.getMetaInfoForLocale("en_US").getName()) << "\" / \""
+                      << utf8(algorithm.getMetaInfoForLocale("de_DE").getName()) << "\"\n";
         }
 
         // The threshold of one metric: a category per range of values.
         auto const [thresholds, threshold] = thresholdOf(configuration, u"FunctionComplexity");
-        std::cout << "threshold on " << utf8(threshold->getMetricID()) << " per " << utf8(threshold->getAppliesTo())
+        std::cout << "threshold on " << utf8(threshold.getMetricID()) << " per " << utf8(threshold.getAppliesTo())
                   << ":\n";
-        for (config::Classification const& category : threshold->getClassifications()) {
-            config::MetricRange const range = category->getRange();
-            std::cout << "  " << utf8(category->getCategory()) << " " << (range->getIncludeStart() ? "[" : "(")
-                      << range->getStart() << ", " << range->getEnd() << (range->getIncludeEnd() ? "]" : ")") << "\n";
+        for (config::Classification const& category : threshold.getClassifications()) {
+            config::MetricRange const range = category.getRange();
+            std::cout << "  " << utf8(category.getCategory()) << " " << (range.getIncludeStart() ? "[" : "(")
+                      << range.getStart() << ", " << range.getEnd() << (range.getIncludeEnd() ? "]" : ")") << "\n";
         }
 
         // The artifacts of an analysis live in a model of their own; the
@@ -92,32 +92,32 @@ int main() {
         kf::zero::Model const results = kf::zero::Model::create();
         auto const factory = ResultFactory::get(results);
         Result const measured = factory->createResult(u"FunctionComplexity", {function}, ValueType::Double);
-        dashboard::model::cast<DoubleValue>(measured->getValue())->setValue(12.0);
+        dashboard::model::cast<DoubleValue>(measured.getValue()).setValue(12.0);
         Result const density = factory->createResult(u"CommentDensity", {file}, ValueType::Fraction);
-        auto const fraction = dashboard::model::cast<FractionValue>(density->getValue());
-        fraction->setNumerator(30);
-        fraction->setDenominator(120);
+        auto const fraction = dashboard::model::cast<FractionValue>(density.getValue());
+        fraction.setNumerator(30);
+        fraction.setDenominator(120);
         Result const sizes = factory->createResult(u"FileSize", {project}, ValueType::Distribution);
-        auto const distribution = dashboard::model::cast<DistributionValue>(sizes->getValue());
+        auto const distribution = dashboard::model::cast<DistributionValue>(sizes.getValue());
         for (double edge : {0.0, 100.0, 1000.0}) {
-            distribution->getBinEdgesMutable().push_back(
-                DoubleValue::Builder(results).set<DoubleValue::Value>(edge).create());
+            distribution.getBinEdgesMutable().push_back(
+                DoubleValue::Builder(results).setValue(edge).create());
         }
-        distribution->getBinCountsMutable().assign({4, 1});
-        ArtifactReference const reference = *measured->getArtifacts().begin();
-        std::cout << "complexity 12 of " << reference->getType() << " " << utf8(reference->getName()) << " in "
-                  << utf8(reference->getParentName()) << "; comment density " << fraction->getValue() << "\n";
+        distribution.getBinCountsMutable().assign({4, 1});
+        ArtifactReference const reference = *measured.getArtifacts().begin();
+        std::cout << "complexity 12 of " << reference.getType() << " " << utf8(reference.getName()) << " in "
+                  << utf8(reference.getParentName()) << "; comment density " << fraction.getValue() << "\n";
 
         // The classification of the measured value, recorded by UUIDs.
-        for (config::Classification const& category : threshold->getClassifications()) {
-            if (holds(category->getRange(), 12.0)) {
+        for (config::Classification const& category : threshold.getClassifications()) {
+            if (holds(category.getRange(), 12.0)) {
                 ResultClassification::Builder(results)
-                    .set<ResultClassification::Configuration>(service->getName())
-                    .set<ResultClassification::ThresholdConfig>(thresholds.getImpl()->getUuid())
-                    .set<ResultClassification::Threshold>(threshold.getImpl()->getUuid())
-                    .set<ResultClassification::Classification>(category.getImpl()->getUuid())
+                    .setConfiguration(service->getName())
+                    .setThresholdConfig(thresholds.getImpl()->getUuid())
+                    .setThreshold(threshold.getImpl()->getUuid())
+                    .setClassification(category.getImpl()->getUuid())
                     .create();
-                std::cout << "classified: " << utf8(category->getCategory()) << "\n";
+                std::cout << "classified: " << utf8(category.getCategory()) << "\n";
             }
         }
 
