@@ -172,7 +172,9 @@ void ElementIndex::rehash(std::size_t count) {
     constexpr std::size_t ahead = 16;
     std::size_t const slotCount = m_chunkCount * slotsPerChunk;
     auto at = [&](std::size_t i) { return m_chunks[i / slotsPerChunk].slots[i % slotsPerChunk]; };
-    auto used = [&](std::size_t i) { return controlOf(m_chunks[i / slotsPerChunk].control, unsigned(i % slotsPerChunk)) > deleted; };
+    auto used = [&](std::size_t i) {
+        return controlOf(m_chunks[i / slotsPerChunk].control, static_cast<unsigned>(i % slotsPerChunk)) > deleted;
+    };
     for (std::size_t i = 0; i < slotCount; ++i) {
         if (i + ahead < slotCount && used(i + ahead)) {
             __builtin_prefetch(at(i + ahead));

@@ -60,7 +60,7 @@ protected:
     enum Lifecycle : std::uint8_t { Live, Destroying, Destroyed };
 
     explicit ElementImpl(boost::uuids::uuid const& uuid) noexcept : m_uuid(uuid) {}
-    void markDeleting() noexcept { m_refCount.store(INT_MIN / 2, std::memory_order_relaxed); }
+    void markDeleting() noexcept { m_refCount.store(REFCOUNT_DELETING, std::memory_order_relaxed); }
 
     // 32 bits, so that a model element stays at 64 bytes.
     std::atomic<std::int32_t> m_refCount{0};
