@@ -4,7 +4,12 @@
 // addressing; a setter
 // given the value it holds against a compare of a field behind a pointer; a
 // reflective read of a scalar against a non-inlined switch answering a
-// std::any that holds a heap copy; and the heap bytes of one DoubleValue.
+// std::any that holds a heap copy; the heap bytes of one DoubleValue; and
+// the first change of each of N DoubleValues inside an open transaction and
+// the abandoning of that transaction, against plain structs whose first
+// change puts a heap copy of the struct in a hash map (restored from it on
+// abandoning), with a plain undo log of (field, old value) printed beside as
+// the floor.
 
 #include <algorithm>
 #include <any>
@@ -12,7 +17,10 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Ratios.hpp"
@@ -202,6 +210,181 @@ void AnySwitchGet(benchmark::State& state) {
     }
 }
 
+
+// --- changes inside an open transaction ------------------------------------------------
+
+// N DoubleValues of a fresh model, each holding 1.5.
+struct Values {
+    Model model = Model::create();
+    std::vector<DoubleValue> values;
+
+    explicit Values(long n) {
+        values.reserve(static_cast<std::size_t>(n));
+        kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
+        for (long i = 0; i < n; ++i) {
+            values.push_back(DoubleValue::Builder(model).set<DoubleValue::Value>(1.5).create());
+        }
+        transaction.commit(boost::none);
+    }
+    // Opens a transaction and changes every value in it.
+    void change(std::optional<kf::zero::Transaction>& transaction) const {
+        transaction.emplace(model.getImpl()->beginTransaction());
+        for (DoubleValue const& value : values) {
+            value->setValue(2.5);
+        }
+    }
+};
+
+// Times the changes; the transaction is abandoned untimed.
+void ChangeInTransaction(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto values = std::make_unique<Values>(state.range(0));
+        std::optional<kf::zero::Transaction> transaction;
+        state.ResumeTiming();
+        values->change(transaction);
+        state.PauseTiming();
+        transaction.reset();
+        values.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Times abandoning the transaction that changed them.
+void AbandonTransaction(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto values = std::make_unique<Values>(state.range(0));
+        std::optional<kf::zero::Transaction> transaction;
+        values->change(transaction);
+        state.ResumeTiming();
+        transaction.reset();
+        state.PauseTiming();
+        values.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Times the change and abandoning of the cycle given as the argument, on
+// the same elements: the cycles before it run untimed.
+constexpr long cycleCount = 100'000;
+
+void ChangeAbandonCycle(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto values = std::make_unique<Values>(cycleCount);
+        std::optional<kf::zero::Transaction> transaction;
+        for (long cycle = 1; cycle < state.range(0); ++cycle) {
+            values->change(transaction);
+            transaction.reset();
+        }
+        state.ResumeTiming();
+        values->change(transaction);
+        transaction.reset();
+        state.PauseTiming();
+        values.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The plain designs over N structs on the heap: a snapshot map holding a
+// heap copy of each struct at its first change, or an undo log of old values.
+struct PlainValues {
+    std::vector<std::unique_ptr<PlainValue>> values;
+    explicit PlainValues(long n) {
+        for (long i = 0; i < n; ++i) {
+            values.push_back(std::make_unique<PlainValue>());
+            values.back()->value = 1.5;
+        }
+    }
+};
+
+class SnapshotMap {
+public:
+    void change(PlainValue& value, double to) {
+        if (value.value == to) {
+            return;
+        }
+        auto [entry, first] = m_snapshots.try_emplace(&value);
+        if (first) {
+            entry->second = std::make_unique<PlainValue>(value);
+        }
+        value.value = to;
+    }
+    void abandon() {
+        for (auto& [value, snapshot] : m_snapshots) {
+            *value = *snapshot;
+        }
+        m_snapshots.clear();
+    }
+
+private:
+    std::unordered_map<PlainValue*, std::unique_ptr<PlainValue>> m_snapshots;
+};
+
+class UndoLog {
+public:
+    void change(PlainValue& value, double to) {
+        if (value.value == to) {
+            return;
+        }
+        m_log.emplace_back(&value.value, value.value);
+        value.value = to;
+    }
+    void abandon() {
+        for (auto it = m_log.rbegin(); it != m_log.rend(); ++it) {
+            *it->first = it->second;
+        }
+        m_log.clear();
+    }
+
+private:
+    std::vector<std::pair<double*, double>> m_log;
+};
+
+// Times the changes (abandon false) or the abandoning (true) of a plain design.
+template <class Tracker, bool abandon>
+void plainChange(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto values = std::make_unique<PlainValues>(state.range(0));
+        auto tracker = std::make_unique<Tracker>();
+        if (!abandon) {
+            state.ResumeTiming();
+        }
+        for (auto const& value : values->values) {
+            tracker->change(*value, 2.5);
+        }
+        benchmark::ClobberMemory();
+        if (abandon) {
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+        }
+        tracker->abandon();
+        tracker.reset();
+        benchmark::ClobberMemory();
+        if (abandon) {
+            state.PauseTiming();
+        }
+        values.reset();
+        state.ResumeTiming();
+    }
+}
+
+void PlainSnapshotChange(benchmark::State& state) {
+    plainChange<SnapshotMap, false>(state);
+}
+void PlainSnapshotAbandon(benchmark::State& state) {
+    plainChange<SnapshotMap, true>(state);
+}
+void PlainUndoChange(benchmark::State& state) {
+    plainChange<UndoLog, false>(state);
+}
+void PlainUndoAbandon(benchmark::State& state) {
+    plainChange<UndoLog, true>(state);
+}
+
 constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
 
 BENCHMARK(CreateStatic)->Apply(bench::withCounts<counts>);
@@ -211,6 +394,13 @@ BENCHMARK(UnchangedSetter);
 BENCHMARK(FieldCompare);
 BENCHMARK(ReflectiveGet);
 BENCHMARK(AnySwitchGet);
+BENCHMARK(ChangeInTransaction)->Apply(bench::withCounts<counts>);
+BENCHMARK(AbandonTransaction)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainSnapshotChange)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainSnapshotAbandon)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainUndoChange)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainUndoAbandon)->Apply(bench::withCounts<counts>);
+BENCHMARK(ChangeAbandonCycle)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // Heap bytes per element, mapped blocks included: the element, its UUID
 // index entry and its slot in the creation order, over many elements.
@@ -238,9 +428,24 @@ int main(int argc, char** argv) {
          {"setter with the unchanged value on 1,024 elements against a compare of a field in as many structs",
           "UnchangedSetter", "FieldCompare", 10.0},
          {"reflective read of a scalar against a switch answering a std::any with a heap copy", "ReflectiveGet",
-          "AnySwitchGet", 2.0}},
+          "AnySwitchGet", 2.0},
+         {"first change of 100,000 DoubleValues in an open transaction against a snapshot map of plain structs",
+          "ChangeInTransaction/100000", "PlainSnapshotChange/100000", 2.0},
+         {"the same changes of plain structs in an undo log", "ChangeInTransaction/100000", "PlainUndoChange/100000",
+          0.0},
+         {"abandoning that transaction against restoring the plain structs from the snapshot map",
+          "AbandonTransaction/100000", "PlainSnapshotAbandon/100000", 2.0},
+         {"the same restore from an undo log", "AbandonTransaction/100000", "PlainUndoAbandon/100000", 0.0},
+         {"the 50th change-and-abandon cycle on 100,000 DoubleValues against the first", "ChangeAbandonCycle/50",
+          "ChangeAbandonCycle/1", 1.5}},
         {bench::scaling<counts>("DoubleValue creation", "CreateStatic"),
-         bench::scaling<counts>("plain creation", "PlainCreate")});
+         bench::scaling<counts>("plain creation", "PlainCreate"),
+         bench::scaling<counts>("changes in a transaction", "ChangeInTransaction"),
+         bench::scaling<counts>("abandoning them", "AbandonTransaction"),
+         bench::scaling<counts>("plain snapshot map changes", "PlainSnapshotChange"),
+         bench::scaling<counts>("plain snapshot map restore", "PlainSnapshotAbandon"),
+         bench::scaling<counts>("plain undo log changes", "PlainUndoChange"),
+         bench::scaling<counts>("plain undo log restore", "PlainUndoAbandon")});
     double const bytes = bytesPerDoubleValue();
     std::printf("heap bytes per DoubleValue, with its UUID index entry: %.1f (limit 120)%s\n", bytes,
                 bytes <= 120 ? "" : "  ABOVE LIMIT");

@@ -1,6 +1,7 @@
 // The JSON model format on a generated file of about 10 MB (test owners of
 // keyed parameter values, names and dependencies, and test nodes that refer
-// to each other), in the same run as its floor:
+// to each other), and loading on one of a million elements, in the same run
+// as its floor:
 // - loading the file into a model, against reading it, nlohmann::json::parse
 //   of its text and creating the same number of plain structs from the
 //   document (UUID, UTF-16 texts, numbers, children, references resolved by
@@ -39,6 +40,8 @@ using testmodel::Node;
 using json = nlohmann::json;
 
 constexpr long groups = 5'200;
+// Fourteen elements a group: a model of a million elements (about 140 MB).
+constexpr long millionGroups = 71'429;
 
 // A text of the given length.
 std::u16string text(char const* kind, long i, std::size_t length) {
@@ -53,12 +56,14 @@ std::u16string text(char const* kind, long i, std::size_t length) {
 // names and dependencies, as an algorithm's configuration holds them; and a
 // node with two children that name it as their favorite, referring to the
 // node of the group before.
-bench::Generated bench::generateFile() {
+namespace {
+
+bench::Generated generated(char const* stem, long groupCount) {
     using namespace metric::data;
     testmodel::registerTestClasses();
     Model const model = Model::create();
     Node previous;
-    for (long i = 0; i < groups; ++i) {
+    for (long i = 0; i < groupCount; ++i) {
         testmodel::Owner::Builder owner(model);
         for (long k = 0; k < 3; ++k) {
             auto parameter = std::make_unique<ParameterValue::Builder>();
@@ -100,7 +105,13 @@ bench::Generated bench::generateFile() {
         }
         previous = made;
     }
-    return {"json_bench", kf::zero::io::serializeModel(model).dump(), model.getImpl()->size()};
+    return {stem, kf::zero::io::serializeModel(model).dump(), model.getImpl()->size()};
+}
+
+}  // namespace
+
+bench::Generated bench::generateFile() {
+    return generated("json_bench", groups);
 }
 
 namespace {
@@ -113,8 +124,13 @@ void tidyHeap() {
     std::free(std::malloc(4096));
 }
 
-void Load(benchmark::State& state) {
-    bench::GeneratedFile const& f = file();
+// The million-element model's file, generated on first use.
+bench::GeneratedFile const& millionFile() {
+    static bench::GeneratedFile const instance(generated("json_bench_million", millionGroups));
+    return instance;
+}
+
+void load(benchmark::State& state, bench::GeneratedFile const& f) {
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<Model>(Model::create());
@@ -210,8 +226,7 @@ struct PlainModel {
     }
 };
 
-void PlainLoad(benchmark::State& state) {
-    bench::GeneratedFile const& f = file();
+void plainLoad(benchmark::State& state, bench::GeneratedFile const& f) {
     for (auto _ : state) {
         json const document = json::parse(bench::readAll(f.path));
         auto plain = std::make_unique<PlainModel>(document);
@@ -224,6 +239,19 @@ void PlainLoad(benchmark::State& state) {
         tidyHeap();
         state.ResumeTiming();
     }
+}
+
+void Load(benchmark::State& state) {
+    load(state, file());
+}
+void PlainLoad(benchmark::State& state) {
+    plainLoad(state, file());
+}
+void LoadMillion(benchmark::State& state) {
+    load(state, millionFile());
+}
+void PlainLoadMillion(benchmark::State& state) {
+    plainLoad(state, millionFile());
 }
 
 // The class and the members of an element's object in name order, as a
@@ -383,6 +411,8 @@ BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(Serialize)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSerialize)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoadMillion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -392,5 +422,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"loading the file against parsing it and creating as many plain structs", "Load", "PlainLoad", 3.0},
          {"serializing the model to text against building the same document from plain structs and dumping it",
-          "Serialize", "PlainSerialize", 3.0}});
+          "Serialize", "PlainSerialize", 3.0},
+         {"loading a million-element model against parsing it and creating as many plain structs", "LoadMillion",
+          "PlainLoadMillion", 3.0}});
 }

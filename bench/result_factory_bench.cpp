@@ -6,13 +6,19 @@
 // built with the same metric ID, each given 10 of 1,000 references (built up
 // front, as the factory builds its own on first use) by appending them and
 // an empty DoubleValue made with the static create. Both start from an empty
-// model, whose end is not timed. The cost per result is printed from 1,000
-// to 100,000 results: a scan for the references would grow with the results
-// that each reference lists.
+// model, whose end is not timed. The floor beside them: plain structs with
+// the same fields, the references found by the artifact's UUID in a hash map
+// (refreshed, or created) and held by pointer. The cost per result is
+// printed from 1,000 to 100,000 results: a scan for the references would
+// grow with the results that each reference lists.
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <boost/functional/hash.hpp>
+#include <boost/uuid/uuid.hpp>
 
 #include "Ratios.hpp"
 #include "model/data/ArtifactReference.hpp"
@@ -117,8 +123,61 @@ void BareResults(benchmark::State& state) {
     }
 }
 
+// The plain floor of the factory's work.
+struct PlainReference {
+    boost::uuids::uuid uuid;
+    std::u16string name;
+    std::string type;
+    boost::uuids::uuid parentUuid;
+    std::u16string parentName;
+    std::string parentType;
+};
+
+struct PlainResult {
+    boost::uuids::uuid uuid;
+    std::u16string metricId;
+    std::vector<PlainReference*> artifacts;
+    std::unique_ptr<double> value;  // empty
+};
+
+void PlainResults(benchmark::State& state) {
+    long const n = state.range(0);
+    Analysis const& a = analysis();
+    for (auto _ : state) {
+        std::unordered_map<boost::uuids::uuid, std::unique_ptr<PlainReference>, boost::hash<boost::uuids::uuid>>
+            references;
+        std::vector<std::unique_ptr<PlainResult>> results;
+        for (long i = 0; i < n; ++i) {
+            auto result = std::make_unique<PlainResult>();
+            result->uuid = kf::zero::randomUuid();
+            result->metricId = u"loc";
+            for (Artifact const& file : a.lists[static_cast<std::size_t>(i) % a.lists.size()]) {
+                std::unique_ptr<PlainReference>& reference = references[file.getImpl()->getUuid()];
+                if (!reference) {
+                    reference = std::make_unique<PlainReference>();
+                    reference->uuid = file.getImpl()->getUuid();
+                }
+                reference->name = file->getName();
+                reference->type = file->getType();
+                reference->parentUuid = a.project.getImpl()->getUuid();
+                reference->parentName = a.project->getName();
+                reference->parentType = a.project->getType();
+                result->artifacts.push_back(reference.get());
+            }
+            result->value = std::make_unique<double>();
+            results.push_back(std::move(result));
+        }
+        benchmark::DoNotOptimize(results.data());
+        state.PauseTiming();
+        results.clear();
+        references.clear();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(FactoryResults)->Apply(bench::withCounts<counts>);
 BENCHMARK(BareResults)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainResults)->Apply(bench::withCounts<counts>);
 
 }  // namespace
 
@@ -127,7 +186,12 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"per result: the factory making 10,000 results on 10 of 1,000 artifacts against bare Results with a metric "
           "ID, 10 appended references and a DoubleValue",
-          "FactoryResults/10000", "BareResults/10000", 2.0, 10'000, 10'000}},
+          "FactoryResults/10000", "BareResults/10000", 2.0, 10'000, 10'000},
+         {"per result: the factory against plain structs with references found by UUID in a hash map",
+          "FactoryResults/10000", "PlainResults/10000", 0.0, 10'000, 10'000},
+         {"per result: bare Results against the same plain structs", "BareResults/10000", "PlainResults/10000", 0.0,
+          10'000, 10'000}},
         {bench::scaling<counts>("factory results", "FactoryResults"),
-         bench::scaling<counts>("bare results", "BareResults")});
+         bench::scaling<counts>("bare results", "BareResults"),
+         bench::scaling<counts>("plain results", "PlainResults")});
 }

@@ -146,10 +146,22 @@ meta::Type const& cachedStandardType() {
     return copy;
 }
 
-// The registered type of T, looked up by name.
+// The registered type of T, looked up by name once for each version of the
+// registry's names; values then compare their type with it by identity.
 template <RegisteredType T>
 meta::Type::Impl const* registeredType() noexcept {
-    return meta::MetaRegistry::getInstance()->getType(RegisteredTypeName<T>::value).getImpl();
+    struct Resolved {
+        std::atomic<std::uint64_t> version{~std::uint64_t(0)};
+        std::atomic<meta::Type::Impl const*> type{nullptr};
+    };
+    static Resolved resolved;
+    meta::MetaRegistry const* registry = meta::MetaRegistry::getInstance();
+    std::uint64_t const version = registry->getTypeNamesVersion();
+    if (resolved.version.load(std::memory_order_acquire) != version) {
+        resolved.type.store(registry->getType(RegisteredTypeName<T>::value).getImpl(), std::memory_order_relaxed);
+        resolved.version.store(version, std::memory_order_release);
+    }
+    return resolved.type.load(std::memory_order_relaxed);
 }
 
 // Raises CannotCastIncompatibleTypes with the type's qualified name (empty

@@ -264,6 +264,83 @@ TEST(Abandon, DestroyedElementsLiveAgainWithTheirValuesInTheirPlaces) {
     EXPECT_TRUE(consistent(tree.model));
 }
 
+// Nested transactions that record a value first at the same moment, or one
+// after another: each abandoned one puts back the value it began with. A
+// script opens (o), sets the value to a digit, commits (c) or abandons (a).
+TEST(Abandon, EachNestedTransactionPutsBackTheValueItBeganWith) {
+    struct Case {
+        char const* script;
+        double after;
+    };
+    std::vector<Case> const cases = {
+        {"o2o3ac", 2}, {"o2o3aa", 1}, {"ooo2c3ac", 1}, {"ooo2c3ca", 1}, {"ooo2a3cc", 3},
+        {"oo2co3ac", 2}, {"oo2co3aa", 1}, {"oo2ao3ca", 1}, {"oo2ao3cc", 3},
+    };
+    for (Case const& c : cases) {
+        Model const model = Model::create();
+        DoubleValue const value = DoubleValue::Builder(model).set<DoubleValue::Value>(1).create();
+        std::vector<std::unique_ptr<Transaction>> open;
+        for (char const* step = c.script; *step; ++step) {
+            if (*step == 'o') {
+                open.push_back(std::make_unique<Transaction>(model.getImpl()->beginTransaction()));
+            } else if (*step == 'c' || *step == 'a') {
+                if (*step == 'c') {
+                    open.back()->commit(boost::none);
+                }
+                open.pop_back();
+            } else {
+                value->setValue(*step - '0');
+            }
+        }
+        EXPECT_EQ(value->getValue(), c.after) << c.script;
+        EXPECT_TRUE(consistent(model)) << c.script;
+    }
+}
+
+// The index lets go of destroyed elements when the destruction ends; during
+// it they are not found, and the model does not count them.
+TEST(Abandon, ElementsDestroyedSoFarAreNotFoundWhileTheDestructionRuns) {
+    Tree tree;
+    // At each destroyed event after the root's: whether the elements whose
+    // destruction is done are still found, and whether the model counts them.
+    struct Watcher : kf::zero::ModelListener {
+        Tree& tree;
+        std::vector<kf::zero::ElementImpl const*> before;
+        std::size_t found = 0;
+        std::size_t wrongSizes = 0;
+        explicit Watcher(Tree& t) : tree(t) { tree.model.getImpl()->addListener(this); }
+        ~Watcher() override { tree.model.getImpl()->removeListener(this); }
+        void onEvent(ModelEvent const& event) override {
+            if (event.kind != ModelEvent::ElementDestroyed || event.element == tree.root.getImpl()) {
+                return;
+            }
+            std::size_t done = 0;
+            for (kf::zero::ElementImpl const* element : before) {
+                if (!element->isAlive()) {
+                    ++done;
+                    found += tree.model.getImpl()->findElement(element->getUuid()) ? 1 : 0;
+                }
+            }
+            wrongSizes += tree.model.getImpl()->size() + done == tree.all().size() ? 0 : 1;
+            before.push_back(event.element);
+        }
+    } watcher(tree);
+    {
+        Transaction transaction = tree.model.getImpl()->beginTransaction();
+        tree.root.getImpl()->destroy();
+        EXPECT_EQ(tree.model.getImpl()->size(), 0u);
+        EXPECT_FALSE(tree.model.getImpl()->findElement(tree.root.getImpl()->getUuid()));
+    }
+    EXPECT_EQ(watcher.before.size(), tree.all().size() - 1);
+    EXPECT_EQ(watcher.found, 0u);
+    EXPECT_EQ(watcher.wrongSizes, 0u);
+    EXPECT_EQ(tree.model.getImpl()->size(), tree.all().size());  // abandoned: all back
+    for (Node const& n : tree.all()) {
+        EXPECT_EQ(tree.model.getImpl()->findElement(n.getImpl()->getUuid()).getImpl(), n.getImpl());
+    }
+    EXPECT_TRUE(consistent(tree.model));
+}
+
 TEST(Abandon, ANestedTransactionUndoesItsStepsWhileTheOuterOneCommits) {
     struct Failure {
         char const* name;

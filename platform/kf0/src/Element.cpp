@@ -86,10 +86,16 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
         return;
     }
     m_lifecycle = Destroying;
+    // The outermost destruction lets the index go of what it removed.
     struct Depth {
-        int& count;
-        ~Depth() { --count; }
-    } depth{++model->m_destroying};
+        Model::Impl& model;
+        ~Depth() {
+            if (--model.m_destroying == 0) {
+                model.flushRemoved();
+            }
+        }
+    } depth{*model};
+    ++model->m_destroying;
     std::exception_ptr failure;
     {
         Model::Impl::QuietScope quiet(*model);

@@ -112,6 +112,12 @@ bool ElementIndex::insert(ElementImpl* element) {
     }
 }
 
+void ElementIndex::prefetch(std::uint64_t hash) const noexcept {
+    if (m_chunkCount != 0) {
+        __builtin_prefetch(&m_chunks[hash & (m_chunkCount - 1)]);
+    }
+}
+
 // Found by identity: no other element is read.
 void ElementIndex::erase(ElementImpl const* element) noexcept {
     Place const found = locate(hashOf(element->getUuid()), [&](ElementImpl const* e) { return e == element; });
@@ -120,6 +126,18 @@ void ElementIndex::erase(ElementImpl const* element) noexcept {
         found.chunk->slots[found.slot] = nullptr;
         --m_size;
         ++m_deleted;
+    }
+}
+
+// Misses on the chunks overlap: the chunk of an element some way ahead is
+// fetched while the current one is erased.
+void ElementIndex::erase(ElementImpl* const* elements, std::size_t count) noexcept {
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            prefetch(hashOf(elements[i + ahead]->getUuid()));
+        }
+        erase(elements[i]);
     }
 }
 
@@ -149,12 +167,20 @@ void ElementIndex::rehash(std::size_t count) {
     for (std::size_t c = 0; c < count; ++c) {
         chunks[c].control = 0;
     }
-    for (std::size_t c = 0; c < m_chunkCount; ++c) {
-        Chunk const& chunk = m_chunks[c];
-        for (unsigned slot = 0; slot < slotsPerChunk; ++slot) {
-            if (controlOf(chunk.control, slot) > deleted) {
-                place(chunks.get(), count, hashOf(chunk.slots[slot]->getUuid()), chunk.slots[slot]);
-            }
+    // The elements are read for their UUIDs in table order, which is not
+    // their order in memory: each is fetched some slots ahead.
+    constexpr std::size_t ahead = 16;
+    std::size_t const slotCount = m_chunkCount * slotsPerChunk;
+    auto at = [&](std::size_t i) { return m_chunks[i / slotsPerChunk].slots[i % slotsPerChunk]; };
+    auto used = [&](std::size_t i) {
+        return controlOf(m_chunks[i / slotsPerChunk].control, static_cast<unsigned>(i % slotsPerChunk)) > deleted;
+    };
+    for (std::size_t i = 0; i < slotCount; ++i) {
+        if (i + ahead < slotCount && used(i + ahead)) {
+            __builtin_prefetch(at(i + ahead));
+        }
+        if (used(i)) {
+            place(chunks.get(), count, hashOf(at(i)->getUuid()), at(i));
         }
     }
     m_chunks = std::move(chunks);

@@ -92,7 +92,8 @@ void Model::Impl::dropLink() noexcept {
 }
 
 ModelElement Model::Impl::findElement(boost::uuids::uuid const& id, int /*findBehaviour*/) const {
-    return ModelElement(static_cast<ModelElement::Impl*>(m_index.find(id)));
+    auto* element = static_cast<ModelElement::Impl*>(m_index.find(id));
+    return ModelElement(element && element->m_lifecycle != ElementImpl::Destroyed ? element : nullptr);
 }
 
 std::vector<ModelElement> Model::Impl::getElements() const {
@@ -111,8 +112,9 @@ void Model::Impl::destroy() {
         return;
     }
     m_alive = false;
-    for (Level& level : m_levels) {
-        level.clear();
+    flushRemoved();
+    for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
+        level->clear();
     }
     std::vector<ModelElement::Impl*> elements;
     elements.reserve(m_index.size());
@@ -253,6 +255,7 @@ void Model::Impl::add(ModelElement::Impl* element) {
     if (m_freezer.isFrozen()) {
         detail::raise("kf0:messages", "ModelIsFrozen");
     }
+    flushRemoved();  // a removed element's UUID is free again
     if (!m_index.insert(element)) {
         detail::raise("kf0:messages", "DuplicateElementId");
     }
@@ -269,15 +272,39 @@ void Model::Impl::add(ModelElement::Impl* element) {
 }
 
 void Model::Impl::remove(ModelElement::Impl* element) noexcept {
-    m_index.erase(element);
     if (element->m_orderSlot < m_order.size() && m_order[element->m_orderSlot] == element) {
         m_order[element->m_orderSlot] = nullptr;
         ++m_orderHoles;
     }
+    if (m_destroying > 0) {
+        try {
+            m_removed.push_back(element);
+            return;
+        } catch (...) {
+            // Out of memory: the element leaves the index at once.
+        }
+    }
+    m_index.erase(element);
     if (m_transactionDepth == 0) {
         compactOrder();
     }
     element->removeRef();
+}
+
+void Model::Impl::flushRemoved() noexcept {
+    if (m_removed.empty()) {
+        return;
+    }
+    std::vector<ElementImpl*> removed;
+    removed.swap(m_removed);
+    m_index.erase(removed.data(), removed.size());
+    if (m_transactionDepth == 0) {
+        compactOrder();
+    }
+    // The last of them may take the model's memory with it.
+    for (ElementImpl* element : removed) {
+        element->removeRef();
+    }
 }
 
 // Slots stay put while a transaction is open: they tell what it created.

@@ -1,5 +1,7 @@
 #include <kf0/Element.hpp>
 
+#include <algorithm>
+
 #include <boost/uuid/uuid_io.hpp>
 
 #include <kf0/Collections.hpp>
@@ -66,12 +68,14 @@ Model::Thawer::~Thawer() {
     }
 }
 
+// The level is the innermost one: its records head their elements' chains.
+// The destroyed elements go last: they may be freed.
 void Model::Impl::Level::clear() noexcept {
+    for (Record& record : records) {
+        record.element->m_recordIndex = record.outer;
+    }
+    records.clear();
     destroyed.clear();
-    changed.clear();
-    snapshots.clear();
-    lastChanged = nullptr;
-    lastStorage = nullptr;
 }
 
 Transaction Model::Impl::beginTransaction(bool /*flag*/) {
@@ -120,8 +124,8 @@ void Model::Impl::endTransaction(bool committed) {
 void Model::Impl::commitNested() {
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
-    // The outer transaction holds every snapshot already; it revives only
-    // the destroyed elements that it did not create.
+    // The outer transaction holds every snapshot already (or shares it); it
+    // revives only the destroyed elements that it did not create.
     for (Level::Destroyed& entry : level.destroyed) {
         if (!isNewIn(outer, entry.element.getImpl())) {
             outer.destroyed.push_back(std::move(entry));
@@ -133,12 +137,13 @@ void Model::Impl::commitNested() {
 
 void Model::Impl::commitOutermost(ModelEvent& event, ChangeSet& changes) {
     Level& level = m_levels.front();
-    // What is back at its old value did not change.
-    for (ModelElement const& element : level.changed) {
-        std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(level.snapshots[element.getImpl()]);
-        storage->revertUnchanged(*element.getImpl());
+    // What is back at its old value did not change. The outermost level owns
+    // all its snapshots.
+    for (Level::Record& record : level.records) {
+        std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(record.owned);
+        storage->revertUnchanged(*record.element);
         if (storage->changed().any() || storage->hasOldContainer()) {
-            changes.entries.push_back({element, std::move(storage)});
+            changes.entries.push_back({ModelElement(record.element), std::move(storage)});
         }
     }
     event.changes = &changes;
@@ -151,6 +156,7 @@ void Model::Impl::abandon(Level& level) noexcept {
     // they hold and die; the destroyed ones live again in their places; the
     // changed ones get their old state back. Listeners cannot stop it.
     QuietScope quiet(*this);
+    flushRemoved();  // the destroyed elements may come back
     m_restoring = true;
     std::vector<ModelElement> created;
     for (std::size_t slot = m_order.size(); slot > level.orderMark; --slot) {
@@ -178,15 +184,16 @@ void Model::Impl::abandon(Level& level) noexcept {
         element->m_container = it->container.getImpl();
         element->m_feature = it->feature;
     }
-    for (auto it = level.changed.rbegin(); it != level.changed.rend(); ++it) {
-        ModelElement::Impl* element = it->getImpl();
-        ModelElement::Impl::Storage const& storage = *level.snapshots[element];
+    for (auto it = level.records.rbegin(); it != level.records.rend(); ++it) {
+        ModelElement::Impl* element = it->element;
+        ModelElement::Impl::Storage const& storage = *it->storage;
         quiet.run([&] { element->copyStateFromStorage(storage); });
         if (storage.hasOldContainer()) {
             element->m_container = storage.getOldContainer();
             element->m_feature = storage.getOldFeature();
         }
     }
+    flushRemoved();  // the created ones
     // The slots of the new elements are free again.
     while (m_order.size() > level.orderMark && !m_order.back()) {
         m_order.pop_back();
@@ -195,61 +202,81 @@ void Model::Impl::abandon(Level& level) noexcept {
     m_restoring = false;
 }
 
-ModelElement::Impl::Storage& Model::Impl::storageOf(Level& level, ModelElement::Impl* element) {
-    if (element == level.lastChanged) {
-        return *level.lastStorage;
-    }
-    auto [entry, first] = level.snapshots.try_emplace(element);
-    if (first) {
-        try {
-            entry->second = element->createStorage();
-            level.changed.emplace_back(element);
-        } catch (...) {
-            level.snapshots.erase(entry);
-            throw;
+// What the inner transaction has recorded, the outer ones have too, so the
+// walk goes outward and stops there. An element first changed in several
+// transactions at once gets one snapshot, shared by them.
+template <class Recorded, class Record>
+void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record record) {
+    std::uint32_t* link = &element->m_recordIndex;  // the next outer record
+    for (std::size_t k = static_cast<std::size_t>(m_transactionDepth); k-- > 0;) {
+        if (isNewIn(m_levels[k], element)) {
+            return;
         }
+        if (Level::Record* existing = m_levels[k].recordAt(*link, element)) {
+            if (recorded(*existing->storage)) {
+                return;
+            }
+            record(*existing->storage);
+            link = &existing->outer;
+            continue;
+        }
+        // Levels k down to `first` have no record of the element yet.
+        std::size_t first = k;
+        while (first > 0 && !isNewIn(m_levels[first - 1], element) && !m_levels[first - 1].recordAt(*link, element)) {
+            --first;
+        }
+        std::unique_ptr<ModelElement::Impl::Storage> made = element->createStorage();
+        ModelElement::Impl::Storage* storage = made.get();
+        bool const done = recorded(*storage);
+        if (!done) {
+            record(*storage);
+        }
+        for (std::size_t j = first; j <= k; ++j) {
+            std::vector<Level::Record>& records = m_levels[j].records;
+            if (records.size() == records.capacity()) {
+                records.reserve(std::max<std::size_t>(16, records.capacity() * 2));
+            }
+        }
+        // Nothing throws from here on.
+        std::uint32_t outer = *link;
+        for (std::size_t j = first; j <= k; ++j) {
+            std::vector<Level::Record>& records = m_levels[j].records;
+            records.push_back({element, j == first ? std::move(made) : nullptr, storage, outer});
+            outer = static_cast<std::uint32_t>(records.size() - 1);
+        }
+        *link = outer;
+        if (done) {
+            return;
+        }
+        link = &m_levels[first].records.back().outer;
+        k = first;
     }
-    level.lastChanged = element;
-    level.lastStorage = entry->second.get();
-    return *entry->second;
 }
 
-// A change is recorded in every open transaction that has not recorded it
-// and did not create the element. What the inner one has recorded, the outer
-// ones have too, so the walk goes outward and stops there.
 void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
     if (!isTracking() || index == 0 || element->m_model != this || element->m_lifecycle == ElementImpl::Destroyed) {
         return;
     }
-    for (std::size_t k = static_cast<std::size_t>(m_transactionDepth); k-- > 0;) {
-        Level& level = m_levels[k];
-        if (isNewIn(level, element)) {
-            return;
-        }
-        ModelElement::Impl::Storage& storage = storageOf(level, element);
-        if (index >= storage.changed().size() || storage.changed()[index]) {
-            return;
-        }
-        element->copyValue(storage, index);
-        storage.changed().set(index);
-    }
+    trackIn(
+        element,
+        [index](ModelElement::Impl::Storage& storage) {
+            return index >= storage.changed().size() || storage.changed()[index];
+        },
+        [element, index](ModelElement::Impl::Storage& storage) {
+            element->copyValue(storage, index);
+            storage.changed().set(index);
+        });
 }
 
 void Model::Impl::trackContainer(ModelElement::Impl* element) {
     if (!isTracking() || element->m_model != this || element->m_lifecycle == ElementImpl::Destroyed) {
         return;
     }
-    for (std::size_t k = static_cast<std::size_t>(m_transactionDepth); k-- > 0;) {
-        Level& level = m_levels[k];
-        if (isNewIn(level, element)) {
-            return;
-        }
-        ModelElement::Impl::Storage& storage = storageOf(level, element);
-        if (storage.hasOldContainer()) {
-            return;
-        }
-        storage.setOldContainer(element->m_container, element->containmentFeature());
-    }
+    trackIn(
+        element, [](ModelElement::Impl::Storage& storage) { return storage.hasOldContainer(); },
+        [element](ModelElement::Impl::Storage& storage) {
+            storage.setOldContainer(element->m_container, element->containmentFeature());
+        });
 }
 
 void Model::Impl::recordDestroyed(ModelElement::Impl* element) {

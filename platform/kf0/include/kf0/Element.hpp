@@ -43,7 +43,7 @@ class ElementImpl {
 public:
     // Marks a count whose object is being destroyed; releases seen during
     // destruction leave it alone.
-    static constexpr long REFCOUNT_DELETING = LONG_MIN / 2;
+    static constexpr long REFCOUNT_DELETING = INT_MIN / 2;
 
     ElementImpl(ElementImpl const&) = delete;
     ElementImpl& operator=(ElementImpl const&) = delete;
@@ -62,7 +62,8 @@ protected:
     explicit ElementImpl(boost::uuids::uuid const& uuid) noexcept : m_uuid(uuid) {}
     void markDeleting() noexcept { m_refCount.store(REFCOUNT_DELETING, std::memory_order_relaxed); }
 
-    std::atomic<long> m_refCount{0};
+    // 32 bits, so that a model element stays at 64 bytes.
+    std::atomic<std::int32_t> m_refCount{0};
     bool m_alive = true;
     Lifecycle m_lifecycle = Live;
     boost::uuids::uuid m_uuid;
@@ -289,9 +290,13 @@ protected:
 
 private:
     friend class Model::Impl;
-    // The first two fill the base's tail: an element costs 64 bytes here.
+    // The first three fill the base's tail: an element costs 64 bytes here.
     bool m_proxy = false;  // its id is kept by the model
     std::uint32_t m_orderSlot = 0;
+    // The place of the element's change record in the innermost open
+    // transaction that has one; a transaction records an element once, so
+    // the element found at that place tells whether it is this one's.
+    std::uint32_t m_recordIndex = 0;
     Model::Impl* m_model = nullptr;
     ModelElement::Impl* m_container = nullptr;
     // The containing property (a meta::Property's implementation; meta
@@ -438,7 +443,7 @@ public:
 
     // Live elements in creation order.
     std::vector<ModelElement> getElements() const;
-    std::size_t size() const noexcept { return m_index.size(); }
+    std::size_t size() const noexcept { return m_index.size() - m_removed.size(); }
 
     // Kills every element and then the model; listeners are not told.
     void destroy();
@@ -481,6 +486,9 @@ private:
 
     void add(ModelElement::Impl* element);
     void remove(ModelElement::Impl* element) noexcept;
+    // Takes the elements removed during a destruction out of the index and
+    // lets go of them.
+    void flushRemoved() noexcept;
     void forget(ModelElement::Impl* element) noexcept;
     void dropLink() noexcept;
     void compactOrder() noexcept;
@@ -494,15 +502,27 @@ private:
             ModelElement container;
             ModelElement::Impl* feature;  // a meta::Property's implementation
         };
+        // A changed element and its snapshot. Transactions that record an
+        // element first at the same moment hold the same values for it: the
+        // outermost of them owns the snapshot and the inner ones share it.
+        // The element outlives its records: the model holds it, or, once
+        // destroyed, the transaction that may revive it.
+        struct Record {
+            ModelElement::Impl* element;
+            std::unique_ptr<ModelElement::Impl::Storage> owned;
+            ModelElement::Impl::Storage* storage;
+            std::uint32_t outer;  // the element's record in the next outer level that has one
+        };
         std::size_t orderMark = 0;
         std::vector<Destroyed> destroyed;
-        // The changed elements in the order of their first change, with
-        // their snapshots.
-        std::vector<ModelElement> changed;
-        std::unordered_map<ModelElement::Impl*, std::unique_ptr<ModelElement::Impl::Storage>> snapshots;
-        // The element changed last and its snapshot: changes come in runs.
-        ModelElement::Impl* lastChanged = nullptr;
-        ModelElement::Impl::Storage* lastStorage = nullptr;
+        // In the order of the first change; an element's record is found
+        // through its record index.
+        std::vector<Record> records;
+        // The element's record here, if the index names it.
+        Record* recordAt(std::uint32_t index, ModelElement::Impl const* element) noexcept {
+            return index < records.size() && records[index].element == element ? &records[index] : nullptr;
+        }
+        // Drops the records, handing each element its outer record again.
         void clear() noexcept;
     };
 
@@ -516,8 +536,11 @@ private:
     // Records the element's container before its first move in the open
     // transactions.
     void trackContainer(ModelElement::Impl* element);
-    // The element's snapshot storage in a level, made on first use.
-    ModelElement::Impl::Storage& storageOf(Level& level, ModelElement::Impl* element);
+    // Records a change of the element in every open transaction that did
+    // not create it, innermost first, until one has recorded it already
+    // (`recorded(storage)`); `record(storage)` records it.
+    template <class Recorded, class Record>
+    void trackIn(ModelElement::Impl* element, Recorded recorded, Record record);
     void recordDestroyed(ModelElement::Impl* element);
 
     // Notifications made while the model destroys or restores elements do
@@ -530,6 +553,10 @@ private:
     std::atomic<long> m_links{1};  // the handles together, and each element
     std::atomic<bool> m_ended{false};  // the last handle went once
     ElementIndex m_index;
+    // Removed while a destruction runs, and held until it ends: the index
+    // lets go of them in one batch. They stay in the index meanwhile, but
+    // are not found.
+    std::vector<ElementImpl*> m_removed;
     std::vector<ModelElement::Impl*> m_order;  // creation order, null where an element left
     std::size_t m_orderHoles = 0;
     std::unique_ptr<DataSource> m_dataSource;

@@ -29,6 +29,8 @@ public:
     bool insert(ElementImpl* element);
     // Removes the element when it is the one held under its UUID.
     void erase(ElementImpl const* element) noexcept;
+    // The same for each of many elements; their places are fetched ahead.
+    void erase(ElementImpl* const* elements, std::size_t count) noexcept;
     void clear() noexcept;
 
 private:
@@ -47,6 +49,7 @@ private:
     };
 
     static std::uint64_t hashOf(boost::uuids::uuid const& id) noexcept;
+    void prefetch(std::uint64_t hash) const noexcept;
     template <class Same>
     Place locate(std::uint64_t hash, Same same) const noexcept;
     static void place(Chunk* chunks, std::size_t count, std::uint64_t hash, ElementImpl* element) noexcept;

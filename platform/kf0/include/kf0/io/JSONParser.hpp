@@ -17,8 +17,12 @@ enum class UpdateModelURI : std::int32_t { No = 0, Yes = 1 };
 // raises and leaves the target model as it was.
 class Parser {
 public:
-    // The largest file or text that a parse reads.
-    static constexpr std::size_t maxFileSize = std::size_t(64) << 20;
+    // The largest file or text that a parse reads. At its peak a parse holds
+    // about 10 bytes per byte of text (the text, its document and the
+    // elements made: about 1.4 kB for an element of about 140 bytes of
+    // text), so a parse at the limit stays under 3 GB, and a model of a
+    // million elements (about 140 MB of text) fits under it.
+    static constexpr std::size_t maxFileSize = std::size_t(256) << 20;
 
     Parser() = default;
     Parser(Parser const&) = delete;
