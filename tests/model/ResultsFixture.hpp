@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/uuid/uuid.hpp>
+
 #include <dqx/Artifact.hpp>
 #include <kf0/Element.hpp>
 
@@ -19,6 +21,13 @@ using Elements = std::vector<kf::zero::ModelElement>;
 
 inline metric::data::Result result(kf::zero::Model const& model, std::u16string const& metric = u"loc") {
     return metric::data::Result::Builder(model).set<metric::data::Result::MetricID>(metric).create();
+}
+
+inline metric::data::ArtifactReference reference(kf::zero::Model const& model, std::u16string const& name,
+                                                 boost::uuids::uuid const& uuid = {}) {
+    return metric::data::ArtifactReference::Builder(model)
+        .set<metric::data::ArtifactReference::Name>(name)
+        .create(uuid);
 }
 
 inline Elements artifactsOf(metric::data::Result const& r) {
