@@ -14,18 +14,13 @@
 
 #include <boost/uuid/uuid.hpp>
 
-#include "model/data/Context.hpp"
-#include "model/data/ValueType.hpp"
+#include "model/data/Declarations.hpp"
 #include "model/pattern/MetaSource.hpp"
 
 class MetaPackageDashboard_datamodel;
 
 namespace dqx::gdb {
 class QueryConfiguration;
-}
-
-namespace metric::data {
-class ResultStatus;
 }
 
 namespace dashboard::meta::schema {

@@ -1,5 +1,9 @@
 #include "runtime/TypedValue.hpp"
 
+#include "model/data/Context.hpp"
+#include "model/data/ResultStatus.hpp"
+#include "model/data/ValueType.hpp"
+
 #include "runtime/MessageKeys.hpp"
 #include "runtime/Raise.hpp"
 

@@ -22,9 +22,7 @@
 #include <kf0/Serializers.hpp>
 #include <kf0/Value.hpp>
 
-#include "model/data/Context.hpp"
-#include "model/data/ResultStatus.hpp"
-#include "model/data/ValueType.hpp"
+#include "model/data/Declarations.hpp"
 #include "runtime/Hash.hpp"
 
 namespace kf::zero {

@@ -11,6 +11,7 @@
 #include "bindings/pattern/Conversions.hpp"
 #include "bindings/pattern/EnumBinding.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
+#include "model/data/Context.hpp"
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include "BindingsHost.hpp"
 #include "Messages.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
+#include "model/data/Context.hpp"
+#include "model/data/ResultStatus.hpp"
+#include "model/data/ValueType.hpp"
 #include "runtime/TypedValue.hpp"
 
 namespace {

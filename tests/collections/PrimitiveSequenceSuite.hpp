@@ -9,6 +9,9 @@
 #include "SequenceFixture.hpp"
 #include "collections/Factories.hpp"
 #include "collections/PrimitiveCollections.hpp"
+#include "model/data/Context.hpp"
+#include "model/data/ResultStatus.hpp"
+#include "model/data/ValueType.hpp"
 
 namespace sequencetest {
 

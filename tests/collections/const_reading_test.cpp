@@ -7,6 +7,7 @@
 #include "PrimitiveSequenceSuite.hpp"
 #include "collections/ElementMap.hpp"
 #include "collections/UnorderedElementSet.hpp"
+#include "model/data/ValueType.hpp"
 
 namespace sequencetest {
 namespace {

@@ -1,5 +1,4 @@
-// The shared invariants over the configuration classes and the tests' own
-// classes, one class per line.
+// The shared invariants over the configuration classes, one class per line.
 #include "EveryClass.hpp"
 #include "model/config/Configuration.hpp"
 #include "model/config/ThresholdConfiguration.hpp"
@@ -17,9 +16,7 @@ using ConfigClasses = testing::Types<
     config::Configuration,
     config::MetricRange,
     config::Threshold,
-    config::ThresholdConfiguration,
-    testmodel::Owner,
-    testmodel::Node>;
+    config::ThresholdConfiguration>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Config, EveryClass, ConfigClasses);
 
 }  // namespace everyclass

@@ -7,6 +7,9 @@
 #include "Messages.hpp"
 #include "TestModel.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
+#include "model/data/Context.hpp"
+#include "model/data/ResultStatus.hpp"
+#include "model/data/ValueType.hpp"
 #include "runtime/TypedValue.hpp"
 
 namespace {

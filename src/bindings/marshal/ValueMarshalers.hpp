@@ -19,6 +19,7 @@
 #include <tobs/om.hpp>
 #include <vx/vx.hpp>
 
+#include "model/data/ResultStatus.hpp"
 #include "runtime/TypedValue.hpp"
 
 namespace kf::zero::hq {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "collections/PrimitiveCollections.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/Generated.hpp"
 #include "model/pattern/Instances.hpp"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "collections/PrimitiveCollections.hpp"
 #include "model/Generated.hpp"
 #include "model/pattern/Instances.hpp"
 #include "model/data/MetricDynamicValue.hpp"

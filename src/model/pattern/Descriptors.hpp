@@ -34,12 +34,18 @@
 #include "collections/ElementMap.hpp"
 #include "collections/ElementSequence.hpp"
 #include "collections/GenericGate.hpp"
-#include "collections/PrimitiveCollections.hpp"
 #include "model/pattern/MetaSource.hpp"
 #include "runtime/MessageKeys.hpp"
 #include "runtime/QueryTerms.hpp"
 #include "runtime/Raise.hpp"
 #include "runtime/TypedValue.hpp"
+
+// Defined in collections/PrimitiveCollections.hpp, which the headers of
+// classes with a primitive sequence include.
+namespace kf::zero {
+template <class E>
+class PrimitiveSequence;
+}
 
 namespace dashboard::model {
 

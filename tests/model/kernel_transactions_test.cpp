@@ -1,0 +1,301 @@
+// The element kernel under hostile use: transactions that undo everything,
+// nested or not, listeners that cannot corrupt a model, and maps, proxies
+// and slots. Every case ends with the consistency checker.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <kf0/Element.hpp>
+
+#include "Consistency.hpp"
+#include "Journal.hpp"
+#include "KernelTree.hpp"
+#include "Messages.hpp"
+#include "Owner.hpp"
+#include "TestModel.hpp"
+#include "model/data/SingleValues.hpp"
+
+namespace {
+
+using kf::zero::CollisionResolution;
+using metric::data::DoubleValue;
+using kf::zero::Model;
+using kf::zero::ModelElement;
+using kf::zero::ModelEvent;
+using kf::zero::Transaction;
+using kerneltest::children;
+using kerneltest::entries;
+using kerneltest::Tree;
+using testmodel::node;
+using testmodel::Node;
+using testmodel::Owner;
+using testsupport::consistent;
+using testsupport::deadAndUncontained;
+using testsupport::dump;
+using testsupport::raises;
+
+// --- abandoned transactions ---------------------------------------------------------
+
+TEST(Abandon, DestroyedElementsLiveAgainWithTheirValuesInTheirPlaces) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    {
+        Transaction transaction = tree.model.getImpl()->beginTransaction();
+        tree.grandchild->set<Node::Name>(u"renamed");
+        tree.first.getImpl()->destroy();
+        Node const fresh = node(tree.model, u"fresh");
+        children(tree.root).push_back(fresh);
+        tree.root.getImpl()->destroy();
+        EXPECT_EQ(tree.model.getImpl()->size(), 0u);
+    }
+    for (Node const& n : tree.all()) {
+        EXPECT_TRUE(n);
+    }
+    EXPECT_EQ(dump(tree.model), before);
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+// Nested transactions that record a value first at the same moment, or one
+// after another: each abandoned one puts back the value it began with. A
+// script opens (o), sets the value to a digit, commits (c) or abandons (a).
+TEST(Abandon, EachNestedTransactionPutsBackTheValueItBeganWith) {
+    struct Case {
+        char const* script;
+        double after;
+    };
+    std::vector<Case> const cases = {
+        {"o2o3ac", 2}, {"o2o3aa", 1}, {"ooo2c3ac", 1}, {"ooo2c3ca", 1}, {"ooo2a3cc", 3},
+        {"oo2co3ac", 2}, {"oo2co3aa", 1}, {"oo2ao3ca", 1}, {"oo2ao3cc", 3},
+    };
+    for (Case const& c : cases) {
+        Model const model = Model::create();
+        DoubleValue const value = DoubleValue::Builder(model).set<DoubleValue::Value>(1).create();
+        std::vector<std::unique_ptr<Transaction>> open;
+        for (char const* step = c.script; *step; ++step) {
+            if (*step == 'o') {
+                open.push_back(std::make_unique<Transaction>(model.getImpl()->beginTransaction()));
+            } else if (*step == 'c' || *step == 'a') {
+                if (*step == 'c') {
+                    open.back()->commit(boost::none);
+                }
+                open.pop_back();
+            } else {
+                value->setValue(*step - '0');
+            }
+        }
+        EXPECT_EQ(value->getValue(), c.after) << c.script;
+        EXPECT_TRUE(consistent(model)) << c.script;
+    }
+}
+
+// The index lets go of destroyed elements when the destruction ends; during
+// it they are not found, and the model does not count them.
+TEST(Abandon, ElementsDestroyedSoFarAreNotFoundWhileTheDestructionRuns) {
+    Tree tree;
+    // At each destroyed event after the root's: whether the elements whose
+    // destruction is done are still found, and whether the model counts them.
+    struct Watcher : kf::zero::ModelListener {
+        Tree& tree;
+        std::vector<kf::zero::ElementImpl const*> before;
+        std::size_t found = 0;
+        std::size_t wrongSizes = 0;
+        explicit Watcher(Tree& t) : tree(t) { tree.model.getImpl()->addListener(this); }
+        ~Watcher() override { tree.model.getImpl()->removeListener(this); }
+        void onEvent(ModelEvent const& event) override {
+            if (event.kind != ModelEvent::ElementDestroyed || event.element == tree.root.getImpl()) {
+                return;
+            }
+            std::size_t done = 0;
+            for (kf::zero::ElementImpl const* element : before) {
+                if (!element->isAlive()) {
+                    ++done;
+                    found += tree.model.getImpl()->findElement(element->getUuid()) ? 1 : 0;
+                }
+            }
+            wrongSizes += tree.model.getImpl()->size() + done == tree.all().size() ? 0 : 1;
+            before.push_back(event.element);
+        }
+    } watcher(tree);
+    {
+        Transaction transaction = tree.model.getImpl()->beginTransaction();
+        tree.root.getImpl()->destroy();
+        EXPECT_EQ(tree.model.getImpl()->size(), 0u);
+        EXPECT_FALSE(tree.model.getImpl()->findElement(tree.root.getImpl()->getUuid()));
+    }
+    EXPECT_EQ(watcher.before.size(), tree.all().size() - 1);
+    EXPECT_EQ(watcher.found, 0u);
+    EXPECT_EQ(watcher.wrongSizes, 0u);
+    EXPECT_EQ(tree.model.getImpl()->size(), tree.all().size());  // abandoned: all back
+    for (Node const& n : tree.all()) {
+        EXPECT_EQ(tree.model.getImpl()->findElement(n.getImpl()->getUuid()).getImpl(), n.getImpl());
+    }
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+TEST(Abandon, ANestedTransactionUndoesItsStepsWhileTheOuterOneCommits) {
+    struct Failure {
+        char const* name;
+        ModelEvent::Kind at;
+        std::function<void(Tree&)> change;
+    };
+    std::vector<Failure> const failures = {
+        {"key setter", ModelEvent::ElementModifying, [](Tree& t) { t.keyed->set<Node::Name>(u"other"); }},
+        {"single setter", ModelEvent::ContainerSet, [](Tree& t) { t.root->set<Node::Child>(t.second); }},
+        {"push_back refused at its commit", ModelEvent::OperationCommitted,
+         [](Tree& t) {
+             Node::Builder builder;
+             t.first->createInto<Node::Children>(builder);
+         }},
+        {"creation of a child", ModelEvent::ElementCreated,
+         [](Tree& t) {
+             Node::Builder builder;
+             builder.add<Node::Children>(std::make_unique<Node::Builder>());
+             t.first->createInto<Node::Children>(builder);
+         }},
+        {"destruction", ModelEvent::ElementDestroyed, [](Tree& t) { t.first.getImpl()->destroy(); }},
+    };
+    for (Failure const& failure : failures) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        {
+            Transaction outer = tree.model.getImpl()->beginTransaction();
+            testsupport::ThrowingListener refusing(tree.model, failure.at, failure.at == ModelEvent::ElementCreated ? 2 : 1);
+            EXPECT_THROW(failure.change(tree), testsupport::InjectedFailure) << failure.name;
+            outer.commit(boost::none);
+        }
+        EXPECT_EQ(dump(tree.model), before) << failure.name;
+        EXPECT_TRUE(consistent(tree.model)) << failure.name;
+    }
+}
+
+TEST(Abandon, ARefusedNestedCreationLeavesNothingBehind) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    Transaction outer = tree.model.getImpl()->beginTransaction();
+    Node::Builder builder(tree.model);
+    builder.add<Node::Entries>(std::make_unique<Node::Builder>()).add<Node::Entries>(std::make_unique<Node::Builder>());
+    EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "UniquenessConstraint"));
+    outer.commit(boost::none);
+    EXPECT_EQ(dump(tree.model), before);
+}
+
+TEST(Abandon, AChildBuilderOfAnotherModelIsRefusedBeforeItIsCreated) {
+    Model const mine = Model::create();
+    Model const other = Model::create();
+    Node::Builder builder(mine);
+    builder.add<Node::Children>(std::make_unique<Node::Builder>(other));
+    EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "CannotCreateCrossModelAssociation"));
+    EXPECT_EQ(mine.getImpl()->size(), 0u);
+    EXPECT_EQ(other.getImpl()->size(), 0u);
+}
+
+// --- listeners ------------------------------------------------------------------------
+
+TEST(Listeners, OneThatUnregistersItselfDoesNotMakeTheNextMissTheEvent) {
+    Model const model = Model::create();
+    struct Leaving : kf::zero::ModelListener {
+        Model model;
+        void onEvent(ModelEvent const&) override { model.getImpl()->removeListener(this); }
+    } leaving;
+    leaving.model = model;
+    model.getImpl()->addListener(&leaving);
+    testsupport::RecordingListener journal(model);
+    node(model);
+    node(model);
+    EXPECT_EQ(journal.count(ModelEvent::ElementCreated), 2);
+}
+
+TEST(Listeners, OneThatThrowsDuringADestructionGetsItUndoneAsAWhole) {
+    for (int nth : {1, 2, 4}) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        testsupport::ThrowingListener refusing(tree.model, ModelEvent::ElementDestroyed, nth);
+        EXPECT_THROW(tree.root.getImpl()->destroy(), testsupport::InjectedFailure);
+        EXPECT_EQ(dump(tree.model), before) << nth;
+        EXPECT_TRUE(consistent(tree.model)) << nth;
+    }
+}
+
+TEST(Listeners, OneThatThrowsDuringARestoreCannotStopIt) {
+    for (ModelEvent::Kind kind :
+         {ModelEvent::ElementDestroyed, ModelEvent::OperationBegun, ModelEvent::TransactionAbandoned}) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        {
+            std::unique_ptr<testsupport::ThrowingListener> refusing;  // outlives the transaction
+            Transaction transaction = tree.model.getImpl()->beginTransaction();
+            children(tree.second).push_back(node(tree.model, u"new"));
+            tree.keyed->set<Node::Name>(u"rekeyed");
+            tree.first.getImpl()->destroy();
+            tree.single->set<Node::Child>(tree.second);
+            refusing = std::make_unique<testsupport::ThrowingListener>(tree.model, kind);
+        }
+        EXPECT_EQ(dump(tree.model), before) << kind;
+        EXPECT_TRUE(consistent(tree.model)) << kind;
+    }
+}
+
+TEST(Listeners, OneThatDestroysAnElementDuringItsKeyChangeLeavesNoDeadElementInTheMap) {
+    Tree tree;
+    testsupport::ActingListener destroying(tree.model, ModelEvent::ElementModifying, [&](ModelEvent const& event) {
+        if (event.element == tree.keyed.getImpl()) {
+            tree.keyed.getImpl()->destroy();
+        }
+    });
+    tree.keyed->set<Node::Name>(u"other");
+    EXPECT_TRUE(deadAndUncontained(tree.keyed));
+    EXPECT_TRUE(entries(tree.root).empty());
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+// --- maps, proxies and slots --------------------------------------------------------------
+
+TEST(Maps, AKeyHeldByADeadElementIsHeld) {
+    Tree tree;
+    Node const dead = node(tree.model, u"dead");
+    entries(tree.root).insert(dead, CollisionResolution::Fail);
+    dead.getImpl()->destroyRecursively(false, false, false);  // left in its map, as by a failed container
+    EXPECT_TRUE(raises([&] { tree.keyed->set<Node::Name>(u"dead"); }, "kf0:messages", "UniquenessConstraint"));
+    EXPECT_EQ(tree.keyed->get<Node::Name>(), u"keyed");
+    EXPECT_EQ(entries(tree.root)[u"keyed"], tree.keyed);
+    EXPECT_EQ(tree.keyed.getImpl()->basicContainer(), tree.root.getImpl());
+}
+
+TEST(Proxies, AResolutionOfAnotherClassIsNotTaken) {
+    Tree tree;
+    kf::zero::ProxyId const id(u"testmodel.Node", u"elsewhere", boost::none);
+    Node const proxy = testmodel::makeProxy<Node>(tree.model, id);
+    Owner const stranger = Owner::create(tree.model);
+    tree.model.getImpl()->bindProxy(id, stranger);
+    children(tree.grandchild).push_back(proxy);
+    entries(tree.grandchild).insert(proxy, CollisionResolution::Fail);
+    EXPECT_EQ((*children(tree.grandchild).begin()).getImpl(), proxy.getImpl());
+    EXPECT_TRUE(children(tree.grandchild).getAllValues().empty());
+    entries(tree.grandchild).resolveAll();
+    EXPECT_TRUE(entries(tree.grandchild).getAllValues().empty());
+    EXPECT_EQ(entries(tree.grandchild).getAllValuesAndProxies().size(), 1u);
+}
+
+TEST(Slots, AddingOneOfTheSequencesOwnSlotsIsSafeWhileItGrows) {
+    Tree tree;
+    auto& sequence = children(tree.root);
+    for (int i = 0; i < 40; ++i) {
+        sequence.push_back(*sequence.begin().slot());
+        sequence.insert(sequence.begin(), *(sequence.end() - 1).slot());
+    }
+    EXPECT_EQ(sequence.size(), 82u);
+    EXPECT_TRUE(consistent(tree.model));
+}
+
+TEST(Slots, ReplacingAProxyByNothingIsRefused) {
+    Tree tree;
+    std::string const before = dump(tree.model);
+    EXPECT_TRUE(raises([&] { children(tree.root).replaceProxy(ModelElement(), 0); }, "kf0:messages", "InvalidValue"));
+    EXPECT_EQ(dump(tree.model), before);
+}
+
+}  // namespace
