@@ -12,6 +12,7 @@
 
 #include "BindingsHost.hpp"
 #include "Messages.hpp"
+#include "Package.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/data/Context.hpp"
 #include "model/data/ResultStatus.hpp"
@@ -27,10 +28,7 @@ using kf::zero::hq::ValueMarshaler;
 using metric::data::Context;
 using metric::data::ResultStatus;
 using metric::data::ValueType;
-
-MetaPackageDashboard_datamodel const& package() {
-    return *MetaPackageDashboard_datamodel::getInstance();
-}
+using testsupport::package;
 
 ValueMarshaler const& marshalerOf(kf::zero::meta::Type const& type) {
     ValueMarshaler const* marshaler = EmptyParentPackage::Registrar::getTypeMarshaler(type);

@@ -7,6 +7,7 @@
 #include <kf0/MetaRegistry.hpp>
 
 #include "Messages.hpp"
+#include "Package.hpp"
 #include "collections/PrimitiveCollections.hpp"
 #include "meta/EnumSerializers.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
@@ -19,10 +20,7 @@ namespace {
 using namespace kf::zero;
 using metric::data::Context;
 using metric::data::ValueType;
-
-MetaPackageDashboard_datamodel const& package() {
-    return *MetaPackageDashboard_datamodel::getInstance();
-}
+using testsupport::package;
 
 meta::MetaRegistry* registry() {
     return meta::MetaRegistry::getInstance();

@@ -9,6 +9,7 @@
 
 #include <kf0/Element.hpp>
 
+#include "Package.hpp"
 #include "model/data/AlgorithmDynamicProperties.hpp"
 #include "model/data/AlgorithmMetaInfo.hpp"
 #include "model/data/ParameterValue.hpp"
@@ -18,10 +19,7 @@ namespace algorithmtest {
 using namespace metric::data;
 using kf::zero::Model;
 using kf::zero::ModelElement;
-
-inline MetaPackageDashboard_datamodel const& package() {
-    return *MetaPackageDashboard_datamodel::getInstance();
-}
+using testsupport::package;
 
 // Live elements of class X in the model.
 template <class X>

@@ -14,6 +14,7 @@
 #include "Consistency.hpp"
 #include "Journal.hpp"
 #include "Messages.hpp"
+#include "Package.hpp"
 #include "ResultsFixture.hpp"
 #include "Uuids.hpp"
 #include "model/data/ArtifactReference.hpp"
@@ -39,14 +40,11 @@ using resultstest::resultsOf;
 using testsupport::Argument;
 using testsupport::consistent;
 using testsupport::dump;
+using testsupport::package;
 using testsupport::raises;
 using testsupport::uuidOf;
 using Tag = ModelElement::Impl::ReflectionPrivateTag;
 using Uuids = std::vector<boost::uuids::uuid>;
-
-MetaPackageDashboard_datamodel const& package() {
-    return *MetaPackageDashboard_datamodel::getInstance();
-}
 
 // --- Result ---------------------------------------------------------------------------------
 
