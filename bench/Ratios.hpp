@@ -6,6 +6,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -63,11 +65,13 @@ struct Ratio {
 };
 
 // The cost per element of one benchmark family over its element counts
-// (the argument), printed to show that it stays flat; not judged.
+// (the argument), printed to show how flat it stays; with a limit, the
+// largest cost over the smallest is judged.
 struct Scaling {
     std::string label;
     std::string family;
     std::vector<long> counts;
+    double limit = 0.0;  // 0: printed, not judged
 };
 
 // Registers each of the element counts as an argument of a benchmark
@@ -82,8 +86,8 @@ void withCounts(benchmark::internal::Benchmark* b) {
 
 // The scaling of a family registered with withCounts<counts>.
 template <auto const& counts>
-Scaling scaling(std::string label, std::string family) {
-    return {std::move(label), std::move(family), std::vector<long>(std::begin(counts), std::end(counts))};
+Scaling scaling(std::string label, std::string family, double limit = 0.0) {
+    return {std::move(label), std::move(family), std::vector<long>(std::begin(counts), std::end(counts)), limit};
 }
 
 // The scaling of each family registered with withCounts<counts>, labelled
@@ -97,8 +101,18 @@ std::vector<Scaling> scalings(std::initializer_list<char const*> families) {
     return result;
 }
 
+// Freed memory stays with the allocator: otherwise glibc hands the top of
+// the heap back to the kernel after an iteration's untimed clean-up, and the
+// next iteration, ours or the baseline's, pays page faults that its work does
+// not need, by an amount that depends on what the benchmark before it freed.
+inline void keepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+}
+
 inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
                         std::vector<Scaling> const& scalings = {}) {
+    keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -117,17 +131,29 @@ inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
     }
     for (Scaling const& s : scalings) {
         std::string line;
+        double least = 0.0;
+        double most = 0.0;
         for (long n : s.counts) {
             double const ns = reporter.ns(s.family + "/" + std::to_string(n));
             if (ns > 0) {
+                double const each = ns / double(n);
+                least = line.empty() ? each : std::min(least, each);
+                most = std::max(most, each);
                 char text[64];
-                std::snprintf(text, sizeof text, "%s%ld: %.1f ns", line.empty() ? "" : ", ", n, ns / double(n));
+                std::snprintf(text, sizeof text, "%s%ld: %.1f ns", line.empty() ? "" : ", ", n, each);
                 line += text;
             }
         }
-        if (!line.empty()) {
-            std::printf("scaling of %s, per element: %s\n", s.label.c_str(), line.c_str());
+        if (line.empty()) {
+            continue;
         }
+        std::printf("scaling of %s, per element: %s", s.label.c_str(), line.c_str());
+        if (s.limit > 0) {
+            double const spread = most / least;
+            std::printf("; largest over smallest %.2f (limit %.2f)%s", spread, s.limit,
+                        spread <= s.limit ? "" : "  ABOVE LIMIT");
+        }
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -77,10 +77,15 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
     if (!m_alive || m_lifecycle != Live || !model) {
         return;
     }
-    ModelElement const hold(this);  // the model's reference goes below
-    // The outermost destruction runs in a transaction of its own.
+    // A listener may let go of the last handle meanwhile; without listeners
+    // the model's own reference holds the element until the destruction ends.
+    ModelElement const hold(model->hasListeners() ? this : nullptr);
+    // The outermost destruction runs in a transaction of its own, unless
+    // nothing could abandon that transaction: no listener sees it and none
+    // is open around it.
     bool const outermost = model->m_destroying == 0 && !model->m_restoring;
-    Transaction transaction = outermost ? model->beginTransaction(false) : Transaction();
+    bool const own = outermost && (model->getTransactionDepth() > 0 || model->hasListeners());
+    Transaction transaction = own ? model->beginTransaction(false) : Transaction();
     if (!m_alive || m_lifecycle != Live) {
         transaction.commit(boost::none);  // a listener got there first
         return;

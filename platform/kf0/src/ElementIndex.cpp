@@ -129,11 +129,15 @@ void ElementIndex::erase(ElementImpl const* element) noexcept {
     }
 }
 
-// Misses on the chunks overlap: the chunk of an element some way ahead is
-// fetched while the current one is erased.
+// Misses overlap: an element far ahead is fetched for its UUID, and the
+// chunk of one nearer ahead, whose UUID came in meanwhile, while the current
+// one is erased.
 void ElementIndex::erase(ElementImpl* const* elements, std::size_t count) noexcept {
-    constexpr std::size_t ahead = 16;
+    constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * ahead < count) {
+            __builtin_prefetch(&elements[i + 2 * ahead]->getUuid());
+        }
         if (i + ahead < count) {
             prefetch(hashOf(elements[i + ahead]->getUuid()));
         }

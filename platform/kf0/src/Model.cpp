@@ -126,16 +126,26 @@ void Model::Impl::destroy() {
     m_index.clear();
     m_order.clear();
     m_orderHoles = 0;
-    for (ModelElement::Impl* element : elements) {
+    // Each pass walks the elements in creation order, fetching some ahead.
+    auto each = [&elements](auto step) {
+        constexpr std::size_t ahead = 8;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            if (i + ahead < elements.size()) {
+                __builtin_prefetch(elements[i + ahead], 1);
+            }
+            step(elements[i]);
+        }
+    };
+    each([](ModelElement::Impl* element) {
         element->m_alive = false;
         element->m_lifecycle = ElementImpl::Destroyed;
         element->m_container = nullptr;
         element->m_feature = nullptr;
-    }
+    });
     // References between elements would keep them alive in cycles; those
     // into other models become proxies there.
     boost::optional<ProxyId> id;
-    for (ModelElement::Impl* element : elements) {
+    each([&id](ModelElement::Impl* element) {
         try {
             id = boost::none;
             element->convertReferencesToProxies(true, id);
@@ -143,12 +153,10 @@ void Model::Impl::destroy() {
         } catch (...) {
             // The model ends regardless.
         }
-    }
+    });
     m_proxyTable.clear();
     // The model's references go last.
-    for (ModelElement::Impl* element : elements) {
-        element->removeRef();
-    }
+    each([](ModelElement::Impl* element) { element->removeRef(); });
 }
 
 void Model::Impl::destroyAllContents() {
@@ -302,8 +310,12 @@ void Model::Impl::flushRemoved() noexcept {
         compactOrder();
     }
     // The last of them may take the model's memory with it.
-    for (ElementImpl* element : removed) {
-        element->removeRef();
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        if (i + ahead < removed.size()) {
+            __builtin_prefetch(removed[i + ahead], 1);
+        }
+        removed[i]->removeRef();
     }
 }
 

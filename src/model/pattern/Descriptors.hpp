@@ -68,6 +68,24 @@ inline kf::zero::Transaction openTransaction(ModelElement::Impl const& element) 
     return model ? model->beginTransaction(false) : kf::zero::Transaction();
 }
 
+// Changes one property by a step that leaves it as it was when it fails: in
+// a transaction of its own, with one notification, when the model has
+// listeners; without any, nobody sees that transaction or could refuse the
+// change, so it is only recorded in the transactions already open.
+template <class E, class Step>
+void changeProperty(E& e, std::uint32_t index, Step step) {
+    kf::zero::Model::Impl* model = e.getModelImpl();
+    if (!model || !model->hasListeners()) {
+        e.notifyModifying(index);
+        step();
+        return;
+    }
+    kf::zero::Transaction transaction = model->beginTransaction(false);
+    e.notifyModifying(index);
+    step();
+    transaction.commit(boost::none);
+}
+
 // Every setter first refuses a proxy (CannotModifyProxy) and a dead element
 // (InvalidValue).
 inline void checkSettable(ModelElement::Impl const& element) {
@@ -172,17 +190,14 @@ struct ValueKind : DescriptorBase<Member> {
     }
 
     // The value setter: refused on a proxy or a dead element, nothing on an
-    // unchanged value, else one transaction with one notification.
+    // unchanged value, else one change with one notification.
     template <class E>
     static void set(E& e, T const& value) {
         checkSettable(e);
         if (get(e) == value) {
             return;
         }
-        kf::zero::Transaction transaction = openTransaction(e);
-        e.notifyModifying(Self::index());
-        e.template field<Self>() = value;
-        transaction.commit(boost::none);
+        changeProperty(e, Self::index(), [&] { e.template field<Self>() = value; });
     }
 
     template <class E>
@@ -524,10 +539,7 @@ struct Reference : SingleElementKind<Reference<Member, C>, Member, C> {
             return;
         }
         e.checkCompatibleModel(element, Reference::property());
-        kf::zero::Transaction transaction = openTransaction(e);
-        e.notifyModifying(Reference::index());
-        Common::basicSet(e, element);
-        transaction.commit(boost::none);
+        changeProperty(e, Reference::index(), [&] { Common::basicSet(e, element); });
     }
 
     // Whether the reference stands for the element: held as it is, or held
