@@ -66,12 +66,13 @@ struct Ratio {
 
 // The cost per element of one benchmark family over its element counts
 // (the argument), printed to show how flat it stays; with a limit, the
-// largest cost over the smallest is judged.
+// largest cost over the smallest is judged, with a ceiling the largest cost.
 struct Scaling {
     std::string label;
     std::string family;
     std::vector<long> counts;
     double limit = 0.0;  // 0: printed, not judged
+    double ceiling = 0.0;  // ns per element; 0: none
 };
 
 // Registers each of the element counts as an argument of a benchmark
@@ -86,8 +87,9 @@ void withCounts(benchmark::internal::Benchmark* b) {
 
 // The scaling of a family registered with withCounts<counts>.
 template <auto const& counts>
-Scaling scaling(std::string label, std::string family, double limit = 0.0) {
-    return {std::move(label), std::move(family), std::vector<long>(std::begin(counts), std::end(counts)), limit};
+Scaling scaling(std::string label, std::string family, double limit = 0.0, double ceiling = 0.0) {
+    return {std::move(label), std::move(family), std::vector<long>(std::begin(counts), std::end(counts)), limit,
+            ceiling};
 }
 
 // The scaling of each family registered with withCounts<counts>, labelled
@@ -152,6 +154,9 @@ inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
             double const spread = most / least;
             std::printf("; largest over smallest %.2f (limit %.2f)%s", spread, s.limit,
                         spread <= s.limit ? "" : "  ABOVE LIMIT");
+        }
+        if (s.ceiling > 0) {
+            std::printf("; largest %.1f ns (limit %.1f ns)%s", most, s.ceiling, most <= s.ceiling ? "" : "  ABOVE LIMIT");
         }
         std::printf("\n");
     }

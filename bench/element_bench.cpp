@@ -1,15 +1,15 @@
 // Elements of the generated classes against the plain C++ that does the
 // same work, in the same run: creating N DoubleValues in one transaction
 // against N plain structs with a random 16-byte id in a hash index of open
-// addressing; a setter
-// given the value it holds against a compare of a field behind a pointer; a
-// reflective read of a scalar against a non-inlined switch answering a
-// std::any that holds a heap copy; the heap bytes of one DoubleValue; and
-// the first change of each of N DoubleValues inside an open transaction and
-// the abandoning of that transaction, against plain structs whose first
-// change puts a heap copy of the struct in a hash map (restored from it on
-// abandoning), with a plain undo log of (field, old value) printed beside as
-// the floor.
+// addressing; a setter given the value it holds against a compare of a field
+// behind a pointer; a reflective read of a scalar against a non-inlined
+// switch answering a std::any that holds a heap copy; the heap bytes of one
+// DoubleValue; and the first change of each of N DoubleValues inside an open
+// transaction and the abandoning of that transaction, against plain structs
+// whose first change puts a heap copy of the struct in a hash map (the
+// design's plain form) or in a list that each struct indexes (its floor;
+// restoring from it is the floor of abandoning), with a plain undo log of
+// (field, old value) printed beside.
 
 #include <algorithm>
 #include <any>
@@ -70,6 +70,7 @@ void CreateWithBuilder(benchmark::State& state) {
 struct PlainValue {
     std::array<unsigned char, 16> id;
     double value = 0.0;
+    std::uint32_t record = 0;  // the snapshot list's entry, if it names this struct
 };
 
 std::uint64_t hashOf(std::array<unsigned char, 16> const& id) noexcept {
@@ -322,6 +323,31 @@ private:
     std::unordered_map<PlainValue*, std::unique_ptr<PlainValue>> m_snapshots;
 };
 
+// The floor of the same design: each struct knows the place of its snapshot
+// in a list kept in the order of first change, so no lookup is needed.
+class SnapshotList {
+public:
+    void change(PlainValue& value, double to) {
+        if (value.value == to) {
+            return;
+        }
+        if (value.record >= m_snapshots.size() || m_snapshots[value.record].first != &value) {
+            value.record = static_cast<std::uint32_t>(m_snapshots.size());
+            m_snapshots.emplace_back(&value, std::make_unique<PlainValue>(value));
+        }
+        value.value = to;
+    }
+    void abandon() {
+        for (auto it = m_snapshots.rbegin(); it != m_snapshots.rend(); ++it) {
+            *it->first = *it->second;
+        }
+        m_snapshots.clear();
+    }
+
+private:
+    std::vector<std::pair<PlainValue*, std::unique_ptr<PlainValue>>> m_snapshots;
+};
+
 class UndoLog {
 public:
     void change(PlainValue& value, double to) {
@@ -378,6 +404,12 @@ void PlainSnapshotChange(benchmark::State& state) {
 void PlainSnapshotAbandon(benchmark::State& state) {
     plainChange<SnapshotMap, true>(state);
 }
+void PlainListChange(benchmark::State& state) {
+    plainChange<SnapshotList, false>(state);
+}
+void PlainListAbandon(benchmark::State& state) {
+    plainChange<SnapshotList, true>(state);
+}
 void PlainUndoChange(benchmark::State& state) {
     plainChange<UndoLog, false>(state);
 }
@@ -398,6 +430,8 @@ BENCHMARK(ChangeInTransaction)->Apply(bench::withCounts<counts>);
 BENCHMARK(AbandonTransaction)->Apply(bench::withCounts<counts>);
 BENCHMARK(PlainSnapshotChange)->Apply(bench::withCounts<counts>);
 BENCHMARK(PlainSnapshotAbandon)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainListChange)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainListAbandon)->Apply(bench::withCounts<counts>);
 BENCHMARK(PlainUndoChange)->Apply(bench::withCounts<counts>);
 BENCHMARK(PlainUndoAbandon)->Apply(bench::withCounts<counts>);
 BENCHMARK(ChangeAbandonCycle)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
@@ -431,19 +465,24 @@ int main(int argc, char** argv) {
           "AnySwitchGet", 2.0},
          {"first change of 100,000 DoubleValues in an open transaction against a snapshot map of plain structs",
           "ChangeInTransaction/100000", "PlainSnapshotChange/100000", 2.0},
+         {"the same changes of plain structs in a snapshot list that each struct indexes",
+          "ChangeInTransaction/100000", "PlainListChange/100000", 0.0},
          {"the same changes of plain structs in an undo log", "ChangeInTransaction/100000", "PlainUndoChange/100000",
           0.0},
-         {"abandoning that transaction against restoring the plain structs from the snapshot map",
-          "AbandonTransaction/100000", "PlainSnapshotAbandon/100000", 2.0},
+         {"abandoning that transaction against restoring the plain structs from the snapshot list",
+          "AbandonTransaction/100000", "PlainListAbandon/100000", 2.0},
+         {"the same restore from the snapshot map", "AbandonTransaction/100000", "PlainSnapshotAbandon/100000", 0.0},
          {"the same restore from an undo log", "AbandonTransaction/100000", "PlainUndoAbandon/100000", 0.0},
          {"the 50th change-and-abandon cycle on 100,000 DoubleValues against the first", "ChangeAbandonCycle/50",
           "ChangeAbandonCycle/1", 1.5}},
         {bench::scaling<counts>("DoubleValue creation", "CreateStatic"),
          bench::scaling<counts>("plain creation", "PlainCreate"),
-         bench::scaling<counts>("changes in a transaction", "ChangeInTransaction"),
-         bench::scaling<counts>("abandoning them", "AbandonTransaction"),
+         bench::scaling<counts>("changes in a transaction", "ChangeInTransaction", 1.5),
+         bench::scaling<counts>("abandoning them", "AbandonTransaction", 1.5),
          bench::scaling<counts>("plain snapshot map changes", "PlainSnapshotChange"),
          bench::scaling<counts>("plain snapshot map restore", "PlainSnapshotAbandon"),
+         bench::scaling<counts>("plain snapshot list changes", "PlainListChange"),
+         bench::scaling<counts>("plain snapshot list restore", "PlainListAbandon"),
          bench::scaling<counts>("plain undo log changes", "PlainUndoChange"),
          bench::scaling<counts>("plain undo log restore", "PlainUndoAbandon")});
     double const bytes = bytesPerDoubleValue();

@@ -24,6 +24,9 @@ using metric::data::AlgorithmDependency;
 using testmodel::Owner;
 
 constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
+// Nanoseconds per element: twice the 50 that a mature C++ modeling runtime
+// takes to destroy such a tree on the machine where this was set.
+constexpr double destroyCeiling = 100.0;
 
 // Names of 28 characters, in both encodings.
 struct Names {
@@ -186,11 +189,15 @@ int main(int argc, char** argv) {
         {{"create and append 100,000 children against the plain tree", "CreateAndAppend/100000", "PlainBuild/100000",
           4.0},
          {"end of a model with 100,000 children against freeing the plain nodes", "DestroyModel/100000",
-          "PlainDestroy/100000", 3.0},
+          "PlainDestroy/100000", 2.0},
          {"destroying an owner with 100,000 children against freeing the plain nodes", "DestroyOwner/100000",
-          "PlainDestroy/100000", 3.0},
+          "PlainDestroy/100000", 2.0},
          {"destroying them inside the creating transaction against freeing the plain nodes",
           "DestroyInCreatingTransaction/100000", "PlainDestroy/100000", 3.0}},
-        bench::scalings<counts>({"CreateAndAppend", "PlainBuild", "DestroyModel", "DestroyOwner",
-                                 "DestroyInCreatingTransaction", "PlainDestroy"}));
+        {bench::scaling<counts>("CreateAndAppend", "CreateAndAppend"), bench::scaling<counts>("PlainBuild", "PlainBuild"),
+         // Flat, and within twice what a mature modeling runtime takes.
+         bench::scaling<counts>("DestroyModel", "DestroyModel", 1.5, destroyCeiling),
+         bench::scaling<counts>("DestroyOwner", "DestroyOwner", 1.5, destroyCeiling),
+         bench::scaling<counts>("DestroyInCreatingTransaction", "DestroyInCreatingTransaction"),
+         bench::scaling<counts>("PlainDestroy", "PlainDestroy")});
 }

@@ -120,7 +120,11 @@ void ElementIndex::prefetch(std::uint64_t hash) const noexcept {
 
 // Found by identity: no other element is read.
 void ElementIndex::erase(ElementImpl const* element) noexcept {
-    Place const found = locate(hashOf(element->getUuid()), [&](ElementImpl const* e) { return e == element; });
+    erase(element, hashOf(element->getUuid()));
+}
+
+void ElementIndex::erase(ElementImpl const* element, std::uint64_t hash) noexcept {
+    Place const found = locate(hash, [&](ElementImpl const* e) { return e == element; });
     if (found.chunk) {
         setControl(found.chunk->control, found.slot, deleted);
         found.chunk->slots[found.slot] = nullptr;
@@ -129,19 +133,19 @@ void ElementIndex::erase(ElementImpl const* element) noexcept {
     }
 }
 
-// Misses overlap: an element far ahead is fetched for its UUID, and the
-// chunk of one nearer ahead, whose UUID came in meanwhile, while the current
-// one is erased.
-void ElementIndex::erase(ElementImpl* const* elements, std::size_t count) noexcept {
+ElementIndex::Leaving ElementIndex::leaving(ElementImpl* element) noexcept {
+    return {element, hashOf(element->getUuid())};
+}
+
+// Misses on the chunks overlap: the chunk of an element some way ahead is
+// fetched while the current one is erased.
+void ElementIndex::erase(Leaving const* elements, std::size_t count) noexcept {
     constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 2 * ahead < count) {
-            __builtin_prefetch(&elements[i + 2 * ahead]->getUuid());
-        }
         if (i + ahead < count) {
-            prefetch(hashOf(elements[i + ahead]->getUuid()));
+            prefetch(elements[i + ahead].hash);
         }
-        erase(elements[i]);
+        erase(elements[i].element, elements[i].hash);
     }
 }
 

@@ -286,7 +286,7 @@ void Model::Impl::remove(ModelElement::Impl* element) noexcept {
     }
     if (m_destroying > 0) {
         try {
-            m_removed.push_back(element);
+            m_removed.push_back(ElementIndex::leaving(element));
             return;
         } catch (...) {
             // Out of memory: the element leaves the index at once.
@@ -303,7 +303,7 @@ void Model::Impl::flushRemoved() noexcept {
     if (m_removed.empty()) {
         return;
     }
-    std::vector<ElementImpl*> removed;
+    std::vector<ElementIndex::Leaving> removed;
     removed.swap(m_removed);
     m_index.erase(removed.data(), removed.size());
     if (m_transactionDepth == 0) {
@@ -313,9 +313,9 @@ void Model::Impl::flushRemoved() noexcept {
     constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < removed.size(); ++i) {
         if (i + ahead < removed.size()) {
-            __builtin_prefetch(removed[i + ahead], 1);
+            __builtin_prefetch(removed[i + ahead].element, 1);
         }
-        removed[i]->removeRef();
+        removed[i].element->removeRef();
     }
 }
 

@@ -184,15 +184,28 @@ void Model::Impl::abandon(Level& level) noexcept {
         element->m_container = it->container.getImpl();
         element->m_feature = it->feature;
     }
-    for (auto it = level.records.rbegin(); it != level.records.rend(); ++it) {
-        ModelElement::Impl* element = it->element;
-        ModelElement::Impl::Storage const& storage = *it->storage;
+    // One pass: each element gets its old state and its outer record back,
+    // and the snapshot it owned goes; the records of some way ahead are
+    // fetched meanwhile.
+    constexpr std::size_t ahead = 8;
+    std::vector<Level::Record>& records = level.records;
+    for (std::size_t i = records.size(); i-- > 0;) {
+        if (i >= ahead) {
+            __builtin_prefetch(records[i - ahead].element, 1);
+            __builtin_prefetch(records[i - ahead].storage);
+        }
+        Level::Record& record = records[i];
+        ModelElement::Impl* element = record.element;
+        ModelElement::Impl::Storage const& storage = *record.storage;
         quiet.run([&] { element->copyStateFromStorage(storage); });
         if (storage.hasOldContainer()) {
             element->m_container = storage.getOldContainer();
             element->m_feature = storage.getOldFeature();
         }
+        element->m_recordIndex = record.outer;
+        record.owned.reset();
     }
+    records.clear();
     flushRemoved();  // the created ones
     // The slots of the new elements are free again.
     while (m_order.size() > level.orderMark && !m_order.back()) {

@@ -556,7 +556,7 @@ private:
     // Removed while a destruction runs, and held until it ends: the index
     // lets go of them in one batch. They stay in the index meanwhile, but
     // are not found.
-    std::vector<ElementImpl*> m_removed;
+    std::vector<ElementIndex::Leaving> m_removed;
     std::vector<ModelElement::Impl*> m_order;  // creation order, null where an element left
     std::size_t m_orderHoles = 0;
     std::unique_ptr<DataSource> m_dataSource;

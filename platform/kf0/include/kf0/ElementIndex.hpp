@@ -29,8 +29,16 @@ public:
     bool insert(ElementImpl* element);
     // Removes the element when it is the one held under its UUID.
     void erase(ElementImpl const* element) noexcept;
-    // The same for each of many elements; their places are fetched ahead.
-    void erase(ElementImpl* const* elements, std::size_t count) noexcept;
+
+    // An element to be removed later, with the hash of its UUID taken while
+    // the element is at hand, so that its removal need not read it again.
+    struct Leaving {
+        ElementImpl* element;
+        std::uint64_t hash;
+    };
+    static Leaving leaving(ElementImpl* element) noexcept;
+    // Removes each of many elements; their places are fetched ahead.
+    void erase(Leaving const* elements, std::size_t count) noexcept;
     void clear() noexcept;
 
 private:
@@ -52,6 +60,7 @@ private:
     void prefetch(std::uint64_t hash) const noexcept;
     template <class Same>
     Place locate(std::uint64_t hash, Same same) const noexcept;
+    void erase(ElementImpl const* element, std::uint64_t hash) noexcept;
     static void place(Chunk* chunks, std::size_t count, std::uint64_t hash, ElementImpl* element) noexcept;
     void rehash(std::size_t chunks);
 
