@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,47 @@ TEST(Abandon, AChildBuilderOfAnotherModelIsRefusedBeforeItIsCreated) {
     EXPECT_TRUE(raises([&] { builder.create(); }, "kf0:messages", "CannotCreateCrossModelAssociation"));
     EXPECT_EQ(mine.getImpl()->size(), 0u);
     EXPECT_EQ(other.getImpl()->size(), 0u);
+}
+
+// A value change and a destruction, with and without a listener (which
+// makes each run in a transaction of its own), alone or in a transaction
+// that commits or is abandoned: abandoning puts the tree back, committing
+// keeps the steps, and the listener sees each step's own transaction.
+TEST(Abandon, ChangesAndDestructionsAreUndoneWithOrWithoutListeners) {
+    for (bool const listened : {false, true}) {
+        for (char const outer : {'-', 'c', 'a'}) {
+            std::string const label = std::string(listened ? "listened, " : "unseen, ") + outer;
+            Tree tree;
+            std::string const before = dump(tree.model);
+            std::optional<testsupport::RecordingListener> journal;
+            if (listened) {
+                journal.emplace(tree.model);
+            }
+            std::optional<Transaction> transaction;
+            if (outer != '-') {
+                transaction.emplace(tree.model.getImpl()->beginTransaction());
+            }
+            tree.second->set<Node::Name>(u"renamed");
+            tree.first.getImpl()->destroy();
+            EXPECT_FALSE(tree.first) << label;
+            EXPECT_FALSE(tree.grandchild) << label;
+            if (outer == 'c') {
+                transaction->commit(boost::none);
+            }
+            transaction.reset();
+            if (outer == 'a') {
+                EXPECT_EQ(dump(tree.model), before) << label;
+            } else {
+                EXPECT_EQ(tree.second->get<Node::Name>(), u"renamed") << label;
+                EXPECT_FALSE(tree.first) << label;
+                EXPECT_EQ(children(tree.root).size(), 1u) << label;
+            }
+            if (journal) {
+                EXPECT_EQ(journal->count(ModelEvent::TransactionBegun), outer == '-' ? 2 : 3) << label;
+            }
+            EXPECT_TRUE(consistent(tree.model)) << label;
+        }
+    }
 }
 
 // --- listeners ------------------------------------------------------------------------

@@ -113,7 +113,7 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
             if (leaveContainer) {
                 meta::Property const feature = containmentFeature();
                 ModelElement::Impl* container = m_container;
-                quiet.run([&] { container->inverseRemove(hold, feature); });
+                quiet.run([&] { container->inverseRemove(ModelElement(this), feature); });
             }
             m_container = nullptr;
             m_feature = nullptr;

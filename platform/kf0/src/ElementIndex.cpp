@@ -140,7 +140,7 @@ ElementIndex::Leaving ElementIndex::leaving(ElementImpl* element) noexcept {
 // Misses on the chunks overlap: the chunk of an element some way ahead is
 // fetched while the current one is erased.
 void ElementIndex::erase(Leaving const* elements, std::size_t count) noexcept {
-    constexpr std::size_t ahead = 8;
+    constexpr std::size_t ahead = 32;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + ahead < count) {
             prefetch(elements[i + ahead].hash);
