@@ -1,5 +1,9 @@
-// checkCompatible of a registered enum looks its type up by name on every
-// call; that lookup should cost no more than a plain hash-map find.
+// checkCompatible of a registered enum resolves its type by name once per
+// version of the registry's names and then compares by identity: against
+// the plain floor of that check (the value's kind and type pointer compared
+// with a type resolved once per version), and, printed beside, against the
+// hash-map find of the name that a lookup on every call would cost.
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,13 +70,54 @@ void UnorderedMapFind(benchmark::State& state) {
     }
 }
 
+// The floor: a value's kind and type pointer against a type resolved once
+// for each version of a table of names, as the check must be while types
+// may be registered.
+struct PlainHead {
+    int kind;
+    void const* type;
+};
+std::atomic<std::uint64_t> plainNamesVersion{1};
+struct PlainResolved {
+    std::atomic<std::uint64_t> version{~std::uint64_t(0)};
+    std::atomic<void const*> type{nullptr};
+};
+int const plainContext = 0;
+
+[[gnu::noinline]] void plainResolve(PlainResolved& resolved, std::uint64_t version) {
+    resolved.type.store(&plainContext, std::memory_order_relaxed);
+    resolved.version.store(version, std::memory_order_release);
+}
+[[gnu::noinline]] void refuse() {
+    benchmark::DoNotOptimize(plainNamesVersion.load());
+}
+
+void PlainIdentityCheck(benchmark::State& state) {
+    static PlainResolved resolved;
+    PlainHead head{1, &plainContext};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(head);
+        std::uint64_t const version = plainNamesVersion.load(std::memory_order_acquire);
+        if (resolved.version.load(std::memory_order_acquire) != version) {
+            plainResolve(resolved, version);
+        }
+        if (head.type == nullptr || head.kind != 1 || head.type != resolved.type.load(std::memory_order_relaxed)) {
+            refuse();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(CheckCompatibleRegisteredEnum);
+BENCHMARK(PlainIdentityCheck);
 BENCHMARK(UnorderedMapFind);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::runAndReport(argc, argv,
-                               {{"checkCompatible<Context> against unordered_map find", "CheckCompatibleRegisteredEnum",
-                                 "UnorderedMapFind", 2.0}});
+                               {{"checkCompatible<Context> against comparing with a type resolved once per version",
+                                 "CheckCompatibleRegisteredEnum", "PlainIdentityCheck", 2.0},
+                                {"checkCompatible<Context> against an unordered_map find of the name",
+                                 "CheckCompatibleRegisteredEnum", "UnorderedMapFind", 0.0}});
 }

@@ -6,7 +6,8 @@
 // model's end, as the destruction of its owner, and inside the transaction
 // that created it, against freeing the plain nodes and their names. (The
 // model clears its index in one sweep; freeing the plain set node by node
-// would make that baseline more than the floor.)
+// would make that baseline more than the floor, and so would the set's freed
+// nodes lying between the tree's: that tree is built without the set.)
 
 #include <memory>
 #include <string>
@@ -53,12 +54,14 @@ struct PlainNode {
     std::unordered_set<PlainNode*> index;
 };
 
-std::unique_ptr<PlainNode> plainTree(long n) {
+std::unique_ptr<PlainNode> plainTree(long n, bool indexed) {
     auto root = std::make_unique<PlainNode>();
     for (long i = 0; i < n; ++i) {
         auto child = std::make_unique<PlainNode>();
         child->name = names().narrow[static_cast<std::size_t>(i)];
-        root->index.insert(child.get());
+        if (indexed) {
+            root->index.insert(child.get());
+        }
         root->children.push_back(std::move(child));
     }
     return root;
@@ -104,7 +107,7 @@ void PlainBuild(benchmark::State& state) {
     long const n = state.range(0);
     names();
     for (auto _ : state) {
-        std::unique_ptr<PlainNode> root = plainTree(n);
+        std::unique_ptr<PlainNode> root = plainTree(n, true);
         benchmark::DoNotOptimize(root.get());
         state.PauseTiming();
         root.reset();
@@ -167,8 +170,7 @@ void PlainDestroy(benchmark::State& state) {
     long const n = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<PlainNode> root = plainTree(n);
-        root->index.clear();  // the floor frees the nodes and their names
+        std::unique_ptr<PlainNode> root = plainTree(n, false);  // the floor frees the nodes and their names
         state.ResumeTiming();
         root.reset();
     }

@@ -153,9 +153,9 @@ meta::Type::Impl const* registeredType() noexcept {
         std::atomic<meta::Type::Impl const*> type{nullptr};
     };
     static Resolved resolved;
-    meta::MetaRegistry const* registry = meta::MetaRegistry::getInstance();
-    std::uint64_t const version = registry->getTypeNamesVersion();
+    std::uint64_t const version = meta::MetaRegistry::getTypeNamesVersion();
     if (resolved.version.load(std::memory_order_acquire) != version) {
+        meta::MetaRegistry const* registry = meta::MetaRegistry::getInstance();
         resolved.type.store(registry->getType(RegisteredTypeName<T>::value).getImpl(), std::memory_order_relaxed);
         resolved.version.store(version, std::memory_order_release);
     }

@@ -58,6 +58,8 @@ MetaRegistry::MetaRegistry() : m_model(Model::create(builtinUuid("kf.zero.meta.r
     m_model.getImpl()->getFreezer().freeze();
 }
 
+std::atomic<std::uint64_t> MetaRegistry::s_typeNamesVersion{0};
+
 MetaRegistry* MetaRegistry::getInstance() {
     static MetaRegistry* const instance = new MetaRegistry();
     return instance;
@@ -79,7 +81,7 @@ void MetaRegistry::registerPrimitiveType(PrimitiveType const& type) {
     std::u16string const& name = type->getName();
     m_primitiveTypes.insert_or_assign(name, type);
     m_typesByName.insert_or_assign(std::string(name.begin(), name.end()), type);
-    m_typeNamesVersion.fetch_add(1, std::memory_order_acq_rel);
+    s_typeNamesVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void MetaRegistry::unregisterPrimitiveType(std::u16string_view name) {
@@ -87,7 +89,7 @@ void MetaRegistry::unregisterPrimitiveType(std::u16string_view name) {
         m_primitiveTypes.erase(it);
         if (auto named = m_typesByName.find(std::string(name.begin(), name.end())); named != m_typesByName.end()) {
             m_typesByName.erase(named);
-            m_typeNamesVersion.fetch_add(1, std::memory_order_acq_rel);
+            s_typeNamesVersion.fetch_add(1, std::memory_order_acq_rel);
         }
     }
 }
@@ -128,7 +130,7 @@ void MetaRegistry::registerTypeNames(Type const& type, std::string_view scopedNa
             m_typesByName.insert_or_assign(std::string(name), type);
         }
     }
-    m_typeNamesVersion.fetch_add(1, std::memory_order_acq_rel);
+    s_typeNamesVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 PrimitiveType StandardTypes::stringMeta;

@@ -51,7 +51,8 @@ public:
     Type const& getType(std::string_view name) const noexcept;
     // Changes whenever a name is registered or unregistered: a type found by
     // name stays the answer while the version is the same.
-    std::uint64_t getTypeNamesVersion() const noexcept { return m_typeNamesVersion.load(std::memory_order_acquire); }
+    // Read without the instance, so that a cached answer costs one load.
+    static std::uint64_t getTypeNamesVersion() noexcept { return s_typeNamesVersion.load(std::memory_order_acquire); }
 
     // The primitive type of this name, or an empty handle.
     PrimitiveType getPrimitiveType(std::u16string_view name) const;
@@ -103,7 +104,7 @@ private:
     Model m_model;
     Class m_modelElementClass;
     std::unordered_map<std::string, Type, StringHash, std::equal_to<>> m_typesByName;
-    std::atomic<std::uint64_t> m_typeNamesVersion{0};
+    static std::atomic<std::uint64_t> s_typeNamesVersion;
     std::unordered_map<std::u16string, PrimitiveType, StringHash, std::equal_to<>> m_primitiveTypes;
     std::unordered_map<Type::Impl const*, Registration> m_registrations;
     std::unordered_map<std::u16string, Package, StringHash, std::equal_to<>> m_roots;
