@@ -2,6 +2,8 @@
 
 // What the element, model and transaction sources share inside the framework.
 
+#include <cstddef>
+
 #include <kf0/Element.hpp>
 #include <kf0/Meta.hpp>
 
@@ -11,6 +13,20 @@ namespace detail {
 
 // Raises NoSuchProperty for a property that the class does not know.
 [[noreturn]] void refuseProperty(meta::Property const& property, meta::Class const& cls);
+
+// Calls step(at(i)) for i from 0 to count - 1, fetching the element at(i)
+// names some places ahead meanwhile: a walk over many elements would
+// otherwise wait for each.
+template <class At, class Step>
+void forEachFetchingAhead(std::size_t count, At at, Step step) {
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            __builtin_prefetch(at(i + ahead), 1);
+        }
+        step(at(i));
+    }
+}
 
 }  // namespace detail
 

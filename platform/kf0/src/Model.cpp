@@ -126,15 +126,9 @@ void Model::Impl::destroy() {
     m_index.clear();
     m_order.clear();
     m_orderHoles = 0;
-    // Each pass walks the elements in creation order, fetching some ahead.
+    // Each pass walks the elements in creation order.
     auto each = [&elements](auto step) {
-        constexpr std::size_t ahead = 8;
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            if (i + ahead < elements.size()) {
-                __builtin_prefetch(elements[i + ahead], 1);
-            }
-            step(elements[i]);
-        }
+        detail::forEachFetchingAhead(elements.size(), [&](std::size_t i) { return elements[i]; }, step);
     };
     each([](ModelElement::Impl* element) {
         element->m_alive = false;
@@ -310,13 +304,9 @@ void Model::Impl::flushRemoved() noexcept {
         compactOrder();
     }
     // The last of them may take the model's memory with it.
-    constexpr std::size_t ahead = 8;
-    for (std::size_t i = 0; i < removed.size(); ++i) {
-        if (i + ahead < removed.size()) {
-            __builtin_prefetch(removed[i + ahead].element, 1);
-        }
-        removed[i].element->removeRef();
-    }
+    detail::forEachFetchingAhead(
+        removed.size(), [&](std::size_t i) { return removed[i].element; },
+        [](ElementImpl* element) { element->removeRef(); });
 }
 
 // Slots stay put while a transaction is open: they tell what it created.
