@@ -156,7 +156,8 @@ inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
                         spread <= s.limit ? "" : "  ABOVE LIMIT");
         }
         if (s.ceiling > 0) {
-            std::printf("; largest %.1f ns (limit %.1f ns)%s", most, s.ceiling, most <= s.ceiling ? "" : "  ABOVE LIMIT");
+            std::printf("; largest %.1f ns (limit %.1f ns)%s", most, s.ceiling,
+                        most <= s.ceiling ? "" : "  ABOVE LIMIT");
         }
         std::printf("\n");
     }

@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
           "PlainDestroy/100000", 2.0},
          {"destroying them inside the creating transaction against freeing the plain nodes",
           "DestroyInCreatingTransaction/100000", "PlainDestroy/100000", 3.0}},
-        {bench::scaling<counts>("CreateAndAppend", "CreateAndAppend"), bench::scaling<counts>("PlainBuild", "PlainBuild"),
+        {bench::scaling<counts>("CreateAndAppend", "CreateAndAppend"),
+         bench::scaling<counts>("PlainBuild", "PlainBuild"),
          // Flat, and within twice what a mature modeling runtime takes.
          bench::scaling<counts>("DestroyModel", "DestroyModel", 1.5, destroyCeiling),
          bench::scaling<counts>("DestroyOwner", "DestroyOwner", 1.5, destroyCeiling),

@@ -701,12 +701,15 @@ protected:
             }
         };
         if constexpr (std::is_same_v<Collection, kf::zero::ElementSequence<C>>) {
+            auto at = [&](std::size_t i) {
+                return (collection.begin() + static_cast<std::ptrdiff_t>(i)).slot()->getImpl();
+            };
             constexpr std::size_t ahead = 4;  // children fetched ahead
             for (std::size_t i = 0; i < collection.size(); ++i) {
                 if (i + ahead < collection.size()) {
-                    __builtin_prefetch((collection.begin() + static_cast<std::ptrdiff_t>(i + ahead)).slot()->getImpl(), 1);
+                    __builtin_prefetch(at(i + ahead), 1);
                 }
-                destroy((collection.begin() + static_cast<std::ptrdiff_t>(i)).slot()->getImpl());
+                destroy(at(i));
             }
         } else {
             for (ModelElement const& child : collection.getAllValuesAndProxies()) {
