@@ -3,8 +3,7 @@
 // ordered lookups in the map, never a scan, so one lookup costs one or two
 // tree searches, the parse of the locale name and the counted handle. Each
 // kind of probe against one std::map::find of the same text in a std::map of
-// the same keys.
-#include <algorithm>
+// the same keys, over a million probes drawn at random.
 #include <map>
 #include <random>
 #include <string>
@@ -31,11 +30,13 @@ std::vector<std::string> localeNames() {
     return names;
 }
 
+constexpr std::size_t probeCount = std::size_t(1) << 20;
+
 struct Fixture {
     Model model = Model::create();
     AlgorithmDynamicProperties algorithm = AlgorithmDynamicProperties::createEmptyInstance(model);
     std::map<std::string, void*> baseline;
-    std::vector<std::string> exact;     // every name, in a random order
+    std::vector<std::string> exact;     // the names, drawn at random
     std::vector<std::string> fallback;  // names of known languages in an unknown territory: step 2
     std::vector<std::string> english;   // names of unknown languages: step 3, the "en" prefix
 
@@ -50,9 +51,17 @@ struct Fixture {
         }
         algorithm->addLocale("en_GB");
         baseline.emplace("en_GB", algorithm->getMetaInformation()["en_GB"].getImpl());
+        // Each kind of probe a million times in a random order: a short
+        // cycle of probes repeated would be learnt by the branch predictor,
+        // which then walks the plain map faster than any real use does.
         std::mt19937 random(1);
         for (auto* probes : {&exact, &fallback, &english}) {
-            std::shuffle(probes->begin(), probes->end(), random);
+            std::vector<std::string> drawn;
+            drawn.reserve(probeCount);
+            for (std::size_t i = 0; i < probeCount; ++i) {
+                drawn.push_back((*probes)[random() % probes->size()]);
+            }
+            probes->swap(drawn);
         }
     }
 };
