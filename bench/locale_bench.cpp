@@ -2,11 +2,13 @@
 // "en_GB": the exact name, the language as a prefix and "en" as a prefix are
 // ordered lookups in the map, never a scan, so one lookup costs one or two
 // tree searches, the parse of the locale name and the counted handle. Each
-// kind of probe against one std::map::find of the same text in a std::map of
-// the same keys, over a million probes drawn at random.
+// kind of probe against the same searches in a std::map of the same keys (a
+// find, and for a fallback the search for its first key), over a million
+// probes drawn at random.
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Ratios.hpp"
@@ -35,7 +37,7 @@ constexpr std::size_t probeCount = std::size_t(1) << 20;
 struct Fixture {
     Model model = Model::create();
     AlgorithmDynamicProperties algorithm = AlgorithmDynamicProperties::createEmptyInstance(model);
-    std::map<std::string, void*> baseline;
+    std::map<std::string, void*, std::less<>> baseline;
     std::vector<std::string> exact;     // the names, drawn at random
     std::vector<std::string> fallback;  // names of known languages in an unknown territory: step 2
     std::vector<std::string> english;   // names of unknown languages: step 3, the "en" prefix
@@ -80,11 +82,23 @@ void lookup(benchmark::State& state, std::vector<std::string> const& probes) {
     }
 }
 
+// The floor: a find of the name and, for a name that is not held, a search
+// for the first key that begins with the fallback (the name's language, or
+// "en"), as a plain map of the same keys answers it.
+enum class Fallback { None, Language, English };
+
+template <Fallback fallback>
 void baseline(benchmark::State& state, std::vector<std::string> const& probes) {
     Fixture& f = fixture();
+    constexpr std::string_view english = "en";
     std::size_t i = 0;
     for (auto _ : state) {
-        auto found = f.baseline.find(probes[i++ % probes.size()]);
+        std::string const& probe = probes[i++ % probes.size()];
+        auto found = f.baseline.find(probe);
+        if (fallback != Fallback::None && found == f.baseline.end()) {
+            std::string_view const prefix = fallback == Fallback::Language ? std::string_view(probe).substr(0, 2) : english;
+            found = f.baseline.lower_bound(prefix);
+        }
         benchmark::DoNotOptimize(found);
     }
 }
@@ -99,13 +113,13 @@ void LookupEnglish(benchmark::State& state) {
     lookup(state, fixture().english);
 }
 void StdMapFindExact(benchmark::State& state) {
-    baseline(state, fixture().exact);
+    baseline<Fallback::None>(state, fixture().exact);
 }
 void StdMapFindLanguage(benchmark::State& state) {
-    baseline(state, fixture().fallback);
+    baseline<Fallback::Language>(state, fixture().fallback);
 }
 void StdMapFindEnglish(benchmark::State& state) {
-    baseline(state, fixture().english);
+    baseline<Fallback::English>(state, fixture().english);
 }
 
 BENCHMARK(LookupExact);
@@ -120,9 +134,10 @@ BENCHMARK(StdMapFindEnglish);
 int main(int argc, char** argv) {
     return bench::runAndReport(
         argc, argv,
-        {{"locale lookup in 1,000 locales, exact name, against std::map::find", "LookupExact", "StdMapFindExact", 4.0},
-         {"locale lookup in 1,000 locales, by language, against std::map::find", "LookupLanguage",
+        {{"locale lookup in 1,000 locales, exact name, against std::map searches", "LookupExact", "StdMapFindExact",
+          4.0},
+         {"locale lookup in 1,000 locales, by language, against std::map searches", "LookupLanguage",
           "StdMapFindLanguage", 4.0},
-         {"locale lookup in 1,000 locales, by \"en\", against std::map::find", "LookupEnglish", "StdMapFindEnglish",
+         {"locale lookup in 1,000 locales, by \"en\", against std::map searches", "LookupEnglish", "StdMapFindEnglish",
           4.0}});
 }
