@@ -96,8 +96,8 @@ void baseline(benchmark::State& state, std::vector<std::string> const& probes) {
         std::string const& probe = probes[i++ % probes.size()];
         auto found = f.baseline.find(probe);
         if (fallback != Fallback::None && found == f.baseline.end()) {
-            std::string_view const prefix = fallback == Fallback::Language ? std::string_view(probe).substr(0, 2) : english;
-            found = f.baseline.lower_bound(prefix);
+            std::string_view const language = std::string_view(probe).substr(0, 2);
+            found = f.baseline.lower_bound(fallback == Fallback::Language ? language : english);
         }
         benchmark::DoNotOptimize(found);
     }
