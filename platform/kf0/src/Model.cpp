@@ -137,7 +137,9 @@ void Model::Impl::destroy() {
         element->m_feature = nullptr;
     });
     // References between elements would keep them alive in cycles; those
-    // into other models become proxies there.
+    // into other models become proxies there. Then the model lets go of the
+    // element: it is freed once nothing holds it, the elements after it and
+    // the bound proxies included.
     boost::optional<ProxyId> id;
     each([&id](ModelElement::Impl* element) {
         try {
@@ -147,10 +149,9 @@ void Model::Impl::destroy() {
         } catch (...) {
             // The model ends regardless.
         }
+        element->removeRef();
     });
     m_proxyTable.clear();
-    // The model's references go last.
-    each([](ModelElement::Impl* element) { element->removeRef(); });
 }
 
 void Model::Impl::destroyAllContents() {
