@@ -138,8 +138,8 @@ void Model::Impl::destroy() {
     });
     // References between elements would keep them alive in cycles; those
     // into other models become proxies there. Then the model lets go of the
-    // element: it is freed once nothing holds it, the elements after it and
-    // the bound proxies included.
+    // element, which is freed once neither an element after it nor the proxy
+    // table holds it.
     boost::optional<ProxyId> id;
     each([&id](ModelElement::Impl* element) {
         try {
