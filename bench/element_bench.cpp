@@ -398,25 +398,6 @@ void plainChange(benchmark::State& state) {
     }
 }
 
-void PlainSnapshotChange(benchmark::State& state) {
-    plainChange<SnapshotMap, false>(state);
-}
-void PlainSnapshotAbandon(benchmark::State& state) {
-    plainChange<SnapshotMap, true>(state);
-}
-void PlainListChange(benchmark::State& state) {
-    plainChange<SnapshotList, false>(state);
-}
-void PlainListAbandon(benchmark::State& state) {
-    plainChange<SnapshotList, true>(state);
-}
-void PlainUndoChange(benchmark::State& state) {
-    plainChange<UndoLog, false>(state);
-}
-void PlainUndoAbandon(benchmark::State& state) {
-    plainChange<UndoLog, true>(state);
-}
-
 constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
 
 BENCHMARK(CreateStatic)->Apply(bench::withCounts<counts>);
@@ -428,12 +409,12 @@ BENCHMARK(ReflectiveGet);
 BENCHMARK(AnySwitchGet);
 BENCHMARK(ChangeInTransaction)->Apply(bench::withCounts<counts>);
 BENCHMARK(AbandonTransaction)->Apply(bench::withCounts<counts>);
-BENCHMARK(PlainSnapshotChange)->Apply(bench::withCounts<counts>);
-BENCHMARK(PlainSnapshotAbandon)->Apply(bench::withCounts<counts>);
-BENCHMARK(PlainListChange)->Apply(bench::withCounts<counts>);
-BENCHMARK(PlainListAbandon)->Apply(bench::withCounts<counts>);
-BENCHMARK(PlainUndoChange)->Apply(bench::withCounts<counts>);
-BENCHMARK(PlainUndoAbandon)->Apply(bench::withCounts<counts>);
+BENCHMARK(plainChange<SnapshotMap, false>)->Name("PlainSnapshotChange")->Apply(bench::withCounts<counts>);
+BENCHMARK(plainChange<SnapshotMap, true>)->Name("PlainSnapshotAbandon")->Apply(bench::withCounts<counts>);
+BENCHMARK(plainChange<SnapshotList, false>)->Name("PlainListChange")->Apply(bench::withCounts<counts>);
+BENCHMARK(plainChange<SnapshotList, true>)->Name("PlainListAbandon")->Apply(bench::withCounts<counts>);
+BENCHMARK(plainChange<UndoLog, false>)->Name("PlainUndoChange")->Apply(bench::withCounts<counts>);
+BENCHMARK(plainChange<UndoLog, true>)->Name("PlainUndoAbandon")->Apply(bench::withCounts<counts>);
 BENCHMARK(ChangeAbandonCycle)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // Heap bytes per element, mapped blocks included: the element, its UUID
