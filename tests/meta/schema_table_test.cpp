@@ -380,7 +380,7 @@ std::string label(ModelElement const& e) {
         return "<none>";
     }
     if (auto* n = dynamic_cast<meta::NamedElement::Impl*>(e.getImpl())) {
-        return "'" + ascii(n->getQualifiedName()) + "'";
+        return std::string("'").append(ascii(n->getQualifiedName())).append("'");
     }
     return "<unnamed>";
 }

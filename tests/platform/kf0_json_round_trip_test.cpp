@@ -131,10 +131,10 @@ std::string referencesOf(Model const& model) {
             kf::zero::Value const value = impl.getPropertyValue(property, Tag::IN_MEMORY_ONLY);
             if (auto* collection = dynamic_cast<kf::zero::ReferenceCollection*>(kf::zero::collectionOf(value))) {
                 for (ModelElement const& target : collection->getAllValuesAndProxies()) {
-                    result += " " + named(target);
+                    result.append(" ").append(named(target));
                 }
             } else if (value.payload && static_cast<ModelElement const*>(value.payload)->getImpl()) {
-                result += " " + named(*static_cast<ModelElement const*>(value.payload));
+                result.append(" ").append(named(*static_cast<ModelElement const*>(value.payload)));
             }
             result += ";";
         }
