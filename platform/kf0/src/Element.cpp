@@ -24,7 +24,7 @@ boost::uuids::uuid randomUuid() {
 ElementImpl::~ElementImpl() = default;
 
 void ElementImpl::removeRef() noexcept {
-    if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (isSoleHolder() || m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         markDeleting();
         delete this;
     }

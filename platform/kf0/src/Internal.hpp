@@ -14,7 +14,7 @@ namespace detail {
 // Raises NoSuchProperty for a property that the class does not know.
 [[noreturn]] void refuseProperty(meta::Property const& property, meta::Class const& cls);
 
-// Calls step(at(i)) for i from 0 to count - 1, fetching the element at(i)
+// Calls step(i) for i from 0 to count - 1, fetching the element that at(i)
 // names some places ahead meanwhile: a walk over many elements would
 // otherwise wait for each.
 template <class At, class Step>
@@ -24,7 +24,7 @@ void forEachFetchingAhead(std::size_t count, At at, Step step) {
         if (i + ahead < count) {
             __builtin_prefetch(at(i + ahead), 1);
         }
-        step(at(i));
+        step(i);
     }
 }
 

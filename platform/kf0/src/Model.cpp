@@ -128,7 +128,8 @@ void Model::Impl::destroy() {
     m_orderHoles = 0;
     // Each pass walks the elements in creation order.
     auto each = [&elements](auto step) {
-        detail::forEachFetchingAhead(elements.size(), [&](std::size_t i) { return elements[i]; }, step);
+        detail::forEachFetchingAhead(
+            elements.size(), [&](std::size_t i) { return elements[i]; }, [&](std::size_t i) { step(elements[i]); });
     };
     each([](ModelElement::Impl* element) {
         element->m_alive = false;
@@ -304,10 +305,28 @@ void Model::Impl::flushRemoved() noexcept {
     if (m_transactionDepth == 0) {
         compactOrder();
     }
-    // The last of them may take the model's memory with it.
-    detail::forEachFetchingAhead(
-        removed.size(), [&](std::size_t i) { return removed[i].element; },
-        [](ElementImpl* element) { element->removeRef(); });
+    // The elements that only the model still holds are deleted here, and
+    // their links to the model dropped together: the last may take the
+    // model's memory with it.
+    long links = 0;
+    auto at = [&](std::size_t i) { return static_cast<ModelElement::Impl*>(removed[i].element); };
+    detail::forEachFetchingAhead(removed.size(), at, [&](std::size_t i) {
+        ModelElement::Impl* element = at(i);
+        if (!element->isSoleHolder()) {
+            element->removeRef();
+            return;
+        }
+        if (element->m_proxy) {
+            m_proxyIds.erase(element);
+        }
+        element->m_model = nullptr;
+        ++links;
+        element->markDeleting();
+        delete element;
+    });
+    if (links > 0 && m_links.fetch_sub(links, std::memory_order_acq_rel) == links) {
+        delete this;
+    }
 }
 
 // Slots stay put while a transaction is open: they tell what it created.

@@ -125,12 +125,18 @@ void Model::Impl::commitNested() {
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
     // The outer transaction holds every snapshot already (or shares it); it
-    // revives only the destroyed elements that it did not create.
-    for (Level::Destroyed& entry : level.destroyed) {
-        if (!isNewIn(outer, entry.element.getImpl())) {
-            outer.destroyed.push_back(std::move(entry));
-        }
-    }
+    // revives only the destroyed elements that it did not create. The others
+    // are let go while at hand.
+    std::vector<Level::Destroyed>& destroyed = level.destroyed;
+    detail::forEachFetchingAhead(
+        destroyed.size(), [&](std::size_t i) { return destroyed[i].element.getImpl(); },
+        [&](std::size_t i) {
+            if (isNewIn(outer, destroyed[i].element.getImpl())) {
+                destroyed[i] = Level::Destroyed{};
+            } else {
+                outer.destroyed.push_back(std::move(destroyed[i]));
+            }
+        });
     level.clear();
     --m_transactionDepth;
 }

@@ -61,6 +61,9 @@ protected:
 
     explicit ElementImpl(boost::uuids::uuid const& uuid) noexcept : m_uuid(uuid) {}
     void markDeleting() noexcept { m_refCount.store(REFCOUNT_DELETING, std::memory_order_relaxed); }
+    // Whether the caller's reference is the only one: then nobody is left
+    // who could count up meanwhile, and the last release needs no count down.
+    bool isSoleHolder() const noexcept { return m_refCount.load(std::memory_order_acquire) == 1; }
 
     // 32 bits, so that a model element stays at 64 bytes.
     std::atomic<std::int32_t> m_refCount{0};
