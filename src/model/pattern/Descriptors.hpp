@@ -701,15 +701,22 @@ protected:
             }
         };
         if constexpr (std::is_same_v<Collection, kf::zero::ElementSequence<C>>) {
-            auto at = [&](std::size_t i) {
-                return (collection.begin() + static_cast<std::ptrdiff_t>(i)).slot()->getImpl();
-            };
+            auto slot = [&](std::size_t i) { return (collection.begin() + static_cast<std::ptrdiff_t>(i)).slot(); };
+            // Where no listener could look at the sequence meanwhile and no
+            // transaction will copy it, each destroyed child is let go at
+            // once, while it is at hand.
+            kf::zero::Model::Impl const* model = e.getModelImpl();
+            bool const release = model && !model->hasListeners() && model->getTransactionDepth() == 0;
             constexpr std::size_t ahead = 4;  // children fetched ahead
             for (std::size_t i = 0; i < collection.size(); ++i) {
                 if (i + ahead < collection.size()) {
-                    __builtin_prefetch(at(i + ahead), 1);
+                    __builtin_prefetch(slot(i + ahead)->getImpl(), 1);
                 }
-                destroy(at(i));
+                ModelElement::Impl* child = slot(i)->getImpl();
+                destroy(child);
+                if (release && i < collection.size() && slot(i)->getImpl() == child) {
+                    *slot(i) = C();
+                }
             }
         } else {
             for (ModelElement const& child : collection.getAllValuesAndProxies()) {
