@@ -423,9 +423,19 @@ public:
         transaction.commit(boost::none);
     }
 
-    // Emptied or replaced as a whole, without bookkeeping.
+    // Emptied or replaced as a whole, without bookkeeping. Each release
+    // touches its element, so the elements are fetched ahead.
     void basicClear() override {
-        Super::basicClear();
+        this->modifying();
+        std::vector<T>& all = this->elements;
+        constexpr std::size_t ahead = 8;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (i + ahead < all.size()) {
+                __builtin_prefetch(all[i + ahead].getImpl(), 1);
+            }
+            all[i] = T();
+        }
+        all.clear();
         if (membership) {
             membership->clear();
         }

@@ -142,7 +142,8 @@ void Model::Impl::destroy() {
     // element, which is freed once neither an element after it nor the proxy
     // table holds it.
     boost::optional<ProxyId> id;
-    each([&id](ModelElement::Impl* element) {
+    long links = 0;
+    each([&](ModelElement::Impl* element) {
         try {
             id = boost::none;
             element->convertReferencesToProxies(true, id);
@@ -150,8 +151,9 @@ void Model::Impl::destroy() {
         } catch (...) {
             // The model ends regardless.
         }
-        element->removeRef();
+        letGo(element, links);
     });
+    dropLinks(links);  // the handle that ends the model still holds its link
     m_proxyTable.clear();
 }
 
@@ -305,26 +307,31 @@ void Model::Impl::flushRemoved() noexcept {
     if (m_transactionDepth == 0) {
         compactOrder();
     }
-    // The elements that only the model still holds are deleted here, and
-    // their links to the model dropped together: the last may take the
-    // model's memory with it.
+    // The last of them may take the model's memory with it.
     long links = 0;
     auto at = [&](std::size_t i) { return static_cast<ModelElement::Impl*>(removed[i].element); };
-    detail::forEachFetchingAhead(removed.size(), at, [&](std::size_t i) {
-        ModelElement::Impl* element = at(i);
-        if (!element->isSoleHolder()) {
-            element->removeRef();
-            return;
-        }
-        if (element->m_proxy) {
-            m_proxyIds.erase(element);
-        }
-        element->m_model = nullptr;
-        ++links;
-        element->markDeleting();
-        delete element;
-    });
-    if (links > 0 && m_links.fetch_sub(links, std::memory_order_acq_rel) == links) {
+    detail::forEachFetchingAhead(removed.size(), at, [&](std::size_t i) { letGo(at(i), links); });
+    dropLinks(links);
+}
+
+// An element that only the model still holds is deleted here, and its link
+// to the model is counted for dropping together with others.
+void Model::Impl::letGo(ModelElement::Impl* element, long& links) noexcept {
+    if (!element->isSoleHolder()) {
+        element->removeRef();
+        return;
+    }
+    if (element->m_proxy) {
+        m_proxyIds.erase(element);
+    }
+    element->m_model = nullptr;
+    ++links;
+    element->markDeleting();
+    delete element;
+}
+
+void Model::Impl::dropLinks(long count) noexcept {
+    if (count > 0 && m_links.fetch_sub(count, std::memory_order_acq_rel) == count) {
         delete this;
     }
 }

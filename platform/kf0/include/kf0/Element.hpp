@@ -494,6 +494,8 @@ private:
     void flushRemoved() noexcept;
     void forget(ModelElement::Impl* element) noexcept;
     void dropLink() noexcept;
+    void letGo(ModelElement::Impl* element, long& links) noexcept;
+    void dropLinks(long count) noexcept;
     void compactOrder() noexcept;
 
     // One open transaction. Elements whose creation slot is at or beyond the
