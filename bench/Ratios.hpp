@@ -107,14 +107,18 @@ std::vector<Scaling> scalings(std::initializer_list<char const*> families) {
 // the heap back to the kernel after an iteration's untimed clean-up, and the
 // next iteration, ours or the baseline's, pays page faults that its work does
 // not need, by an amount that depends on what the benchmark before it freed.
-inline void keepFreedMemory() {
+// And each free merges its chunk at once: glibc's fast bins put merging off
+// until some later large request or free, which lands in one side's timing
+// or outside both by where the heap's history happens to put it.
+inline void allocateSteadily() {
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest
+    mallopt(M_MXFAST, 0);
 }
 
 inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
                         std::vector<Scaling> const& scalings = {}) {
-    keepFreedMemory();
+    allocateSteadily();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
