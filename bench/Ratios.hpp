@@ -119,7 +119,15 @@ inline void allocateSteadily() {
 inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
                         std::vector<Scaling> const& scalings = {}) {
     allocateSteadily();
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of all benchmarks run interleaved in a random order, so
+    // that a measurement and its baseline meet the same moments of a shared
+    // machine; a flag given on the command line comes later and wins.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    args.push_back(nullptr);
+    int count = argc + 1;
+    benchmark::Initialize(&count, args.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (Ratio const& r : ratios) {
