@@ -502,7 +502,7 @@ public:
     }
 
     // The changed bits of the element in the last change set; none when absent.
-    boost::dynamic_bitset<> bitsOf(ModelElement const& element) const {
+    kf::zero::PropertyBits bitsOf(ModelElement const& element) const {
         for (auto const& [e, bits] : last) {
             if (e == element) {
                 return bits;
@@ -511,7 +511,7 @@ public:
         return {};
     }
 
-    std::vector<std::pair<ModelElement, boost::dynamic_bitset<>>> last;
+    std::vector<std::pair<ModelElement, kf::zero::PropertyBits>> last;
     kf::zero::Value oldName;
 
 private:

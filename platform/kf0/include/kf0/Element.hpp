@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <map>
@@ -307,8 +308,39 @@ private:
     ModelElement::Impl* m_feature = nullptr;
 };
 
-// What changed of one element in a transaction: which properties (bit i for
-// the property with index i; bit 0 is never set).
+// A set of property indexes, bit i for the property with index i. Up to 64
+// properties the bits are kept inline, so a record of changes makes no
+// allocation of its own for them.
+class PropertyBits {
+public:
+    PropertyBits() = default;
+    explicit PropertyBits(std::size_t size) : m_size(size), m_words((size + 63) / 64, 0) {}
+
+    std::size_t size() const noexcept { return m_size; }
+    bool empty() const noexcept { return m_size == 0; }
+    bool test(std::size_t i) const noexcept { return (m_words[i / 64] & mask(i)) != 0; }
+    bool operator[](std::size_t i) const noexcept { return test(i); }
+    bool any() const noexcept {
+        return std::any_of(m_words.begin(), m_words.end(), [](std::uint64_t word) { return word != 0; });
+    }
+    PropertyBits& set(std::size_t i) noexcept {
+        m_words[i / 64] |= mask(i);
+        return *this;
+    }
+    PropertyBits& reset(std::size_t i) noexcept {
+        m_words[i / 64] &= ~mask(i);
+        return *this;
+    }
+
+private:
+    static std::uint64_t mask(std::size_t i) noexcept { return std::uint64_t{1} << (i % 64); }
+
+    std::size_t m_size = 0;
+    boost::container::small_vector<std::uint64_t, 1> m_words;
+};
+
+// What changed of one element in a transaction: which properties (bit 0 is
+// never set).
 class ModelElement::Impl::Changes {
 public:
     Changes(boost::uuids::uuid const& uuid, Model model, meta::Class const& cls, std::uint32_t count);
@@ -317,14 +349,14 @@ public:
     boost::uuids::uuid const& getUuid() const noexcept { return m_uuid; }
     Model const& getModel() const noexcept { return m_model; }
     meta::Class const& getMetaClass() const noexcept { return *m_class; }
-    boost::dynamic_bitset<>& changed() noexcept { return m_changed; }
-    boost::dynamic_bitset<> const& changed() const noexcept { return m_changed; }
+    PropertyBits& changed() noexcept { return m_changed; }
+    PropertyBits const& changed() const noexcept { return m_changed; }
 
 private:
     boost::uuids::uuid m_uuid;
     Model m_model;
     meta::Class const* m_class;
-    boost::dynamic_bitset<> m_changed;
+    PropertyBits m_changed;
 };
 
 // The old values of the changed properties of one element.
