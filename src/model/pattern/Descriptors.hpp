@@ -696,7 +696,7 @@ protected:
     static void destroyContents(E& e, bool flag, bool keepProxies) {
         Collection& collection = *e.template field<Self>();
         auto destroy = [&](ModelElement::Impl* child) {
-            if (!child->isProxy()) {
+            if (child && !child->isProxy()) {  // a slot let go below holds none
                 child->destroyRecursively(flag, false, keepProxies);
             }
         };
