@@ -101,7 +101,7 @@ public:
         }
     }
 
-    ~ElementSequence() override = default;
+    ~ElementSequence() override { releaseAll(); }
 
     // --- lookups ------------------------------------------------------------
 
@@ -423,19 +423,10 @@ public:
         transaction.commit(boost::none);
     }
 
-    // Emptied or replaced as a whole, without bookkeeping. Each release
-    // touches its element, so the elements are fetched ahead.
+    // Emptied or replaced as a whole, without bookkeeping.
     void basicClear() override {
         this->modifying();
-        std::vector<T>& all = this->elements;
-        constexpr std::size_t ahead = 8;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (i + ahead < all.size()) {
-                __builtin_prefetch(all[i + ahead].getImpl(), 1);
-            }
-            all[i] = T();
-        }
-        all.clear();
+        releaseAll();
         if (membership) {
             membership->clear();
         }
@@ -486,6 +477,20 @@ private:
     }
 
     std::unique_ptr<Membership> membership;
+
+    // Lets go of every element. Each release touches its element, so the
+    // elements are fetched ahead.
+    void releaseAll() noexcept {
+        std::vector<T>& all = this->elements;
+        constexpr std::size_t ahead = 8;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (i + ahead < all.size()) {
+                __builtin_prefetch(all[i + ahead].getImpl(), 1);
+            }
+            all[i] = T();
+        }
+        all.clear();
+    }
 
     std::size_t indexOf(iterator position) const noexcept {
         return static_cast<std::size_t>(position.slot() - this->elements.data());
