@@ -169,7 +169,8 @@ TEST(ShippedCatalogs, HoldEveryLibraryMessageInEnglishAndGermanWithItsArguments)
         for (auto const& text : {english, german}) {
             EXPECT_FALSE(text.empty());
             for (int n = 1; n <= message.arguments + 1; ++n) {
-                std::u16string const placeholder = u"{" + fi::utf8_to_ustring(std::to_string(n)) + u"}";
+                std::u16string const placeholder =
+                    std::u16string(u"{").append(fi::utf8_to_ustring(std::to_string(n))).append(u"}");
                 EXPECT_EQ(text.find(placeholder) != std::u16string::npos, n <= message.arguments)
                     << fi::to_string(text);
             }
