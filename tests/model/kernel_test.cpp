@@ -115,6 +115,61 @@ TEST(Destruction, AListenerThatDestroysTheElementOrItsContainerAgainChangesNothi
     }
 }
 
+// The index lets go of a destroyed subtree element by element, or starts
+// anew from the survivors when most of it leaves: both keep the survivors
+// found by UUID and free the UUIDs of the dead, and an abandoned
+// destruction brings every element back.
+TEST(Destruction, TheIndexKeepsTheSurvivorsWhateverShareOfTheModelDies) {
+    struct Case {
+        int kept;
+        int destroyed;
+    };
+    for (Case const c : {Case{0, 40}, Case{3, 40}, Case{40, 40}, Case{40, 3}, Case{200, 300}}) {
+        for (bool abandoned : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.kept) + " kept, " + std::to_string(c.destroyed) + " destroyed" +
+                         (abandoned ? ", abandoned" : ""));
+            Model const model = Model::create();
+            std::vector<Node> kept;
+            std::vector<Node> doomed;
+            Node const root = node(model, u"root");
+            // Survivors lie on both sides of the children in creation order.
+            auto keep = [&](int count) {
+                for (int i = 0; i < count; ++i) {
+                    kept.push_back(node(model));
+                }
+            };
+            keep(c.kept / 2);
+            for (int i = 0; i < c.destroyed; ++i) {
+                doomed.push_back(node(model));
+                children(root).push_back(doomed.back());
+            }
+            keep(c.kept - c.kept / 2);
+            std::string const before = dump(model);
+            if (abandoned) {
+                Transaction transaction = model.getImpl()->beginTransaction();
+                root.getImpl()->destroy();
+                EXPECT_FALSE(model.getImpl()->findElement(doomed.back().getImpl()->getUuid()));
+            } else {
+                root.getImpl()->destroy();
+            }
+            for (Node const& n : kept) {
+                EXPECT_EQ(model.getImpl()->findElement(n.getImpl()->getUuid()), n);
+            }
+            for (Node const& n : doomed) {
+                ModelElement const found = model.getImpl()->findElement(n.getImpl()->getUuid());
+                EXPECT_EQ(found, abandoned ? ModelElement(n) : ModelElement());
+            }
+            EXPECT_TRUE(consistent(model));
+            if (abandoned) {
+                EXPECT_EQ(dump(model), before);
+            } else {
+                EXPECT_EQ(model.getImpl()->size(), kept.size());
+                EXPECT_TRUE(Node::create(model, doomed.front().getImpl()->getUuid()));
+            }
+        }
+    }
+}
+
 TEST(Destruction, AnElementIsNeverPlacedInsideItsOwnContainmentSubtree) {
     Tree tree;
     std::string const before = dump(tree.model);

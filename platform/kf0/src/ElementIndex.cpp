@@ -169,6 +169,11 @@ void ElementIndex::place(Chunk* chunks, std::size_t count, std::uint64_t hash, E
     }
 }
 
+void ElementIndex::placeAgain(ElementImpl* element) noexcept {
+    place(m_chunks.get(), m_chunkCount, hashOf(element->getUuid()), element);
+    ++m_size;
+}
+
 void ElementIndex::rehash(std::size_t count) {
     auto* memory = static_cast<Chunk*>(::operator new[](count * sizeof(Chunk), std::align_val_t(alignof(Chunk))));
     std::unique_ptr<Chunk[], ChunkDelete> chunks(memory);

@@ -1,5 +1,7 @@
 #include <kf0/Element.hpp>
 
+#include <algorithm>
+
 #include <boost/uuid/uuid_io.hpp>
 
 #include <kf0/Collections.hpp>
@@ -297,13 +299,30 @@ void Model::Impl::remove(ModelElement::Impl* element) noexcept {
     element->removeRef();
 }
 
+void Model::Impl::expectRemovals(std::size_t count) noexcept {
+    std::size_t const needed = m_removed.size() + count;
+    if (m_destroying == 0 || needed <= m_removed.capacity()) {
+        return;
+    }
+    try {
+        m_removed.reserve(std::max(needed, 2 * m_removed.capacity()));  // still grows geometrically
+    } catch (...) {
+        // Out of memory: each removal finds its own room, or leaves at once.
+    }
+}
+
 void Model::Impl::flushRemoved() noexcept {
     if (m_removed.empty()) {
         return;
     }
     std::vector<ElementIndex::Leaving> removed;
     removed.swap(m_removed);
-    m_index.erase(removed.data(), removed.size());
+    // The index holds the elements in the creation order and the removed ones.
+    if (m_index.rebuildBeatsErasing(removed.size())) {
+        m_index.rebuild(m_order);
+    } else {
+        m_index.erase(removed.data(), removed.size());
+    }
     if (m_transactionDepth == 0) {
         compactOrder();
     }

@@ -705,7 +705,10 @@ protected:
             // Where no listener could look at the sequence meanwhile and no
             // transaction will copy it, each destroyed child is let go at
             // once, while it is at hand.
-            kf::zero::Model::Impl const* model = e.getModelImpl();
+            kf::zero::Model::Impl* model = e.getModelImpl();
+            if (model) {
+                model->expectRemovals(collection.size());
+            }
             bool const release = model && !model->hasListeners() && model->getTransactionDepth() == 0;
             constexpr std::size_t ahead = 4;  // children fetched ahead
             for (std::size_t i = 0; i < collection.size(); ++i) {

@@ -510,6 +510,10 @@ public:
     // in the open transaction, so that abandoning it undoes the change.
     void track(ModelElement::Impl* element, std::uint32_t index);
 
+    // Makes room, where it can, for this many more elements to leave in the
+    // destruction under way.
+    void expectRemovals(std::size_t count) noexcept;
+
 private:
     friend class Model;
     friend class ModelElement::Impl;

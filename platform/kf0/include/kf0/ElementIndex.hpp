@@ -41,6 +41,23 @@ public:
     void erase(Leaving const* elements, std::size_t count) noexcept;
     void clear() noexcept;
 
+    // Whether placing the survivors anew beats erasing this many of the
+    // held elements one by one.
+    bool rebuildBeatsErasing(std::size_t leaving) const noexcept {
+        return leaving * 2 >= m_size && leaving >= m_chunkCount;
+    }
+    // Holds just the given elements afterwards (nulls skipped), placed in
+    // the present capacity: each of them must be held now.
+    template <class Elements>
+    void rebuild(Elements const& survivors) noexcept {
+        clear();
+        for (ElementImpl* element : survivors) {
+            if (element) {
+                placeAgain(element);
+            }
+        }
+    }
+
 private:
     static constexpr unsigned slotsPerChunk = 7;
 
@@ -63,6 +80,7 @@ private:
     void erase(ElementImpl const* element, std::uint64_t hash) noexcept;
     static void place(Chunk* chunks, std::size_t count, std::uint64_t hash, ElementImpl* element) noexcept;
     void rehash(std::size_t chunks);
+    void placeAgain(ElementImpl* element) noexcept;
 
     std::unique_ptr<Chunk[], ChunkDelete> m_chunks;
     std::size_t m_chunkCount = 0;  // a power of two, or zero
