@@ -76,6 +76,14 @@ void Model::Impl::Level::clear() noexcept {
     }
     records.clear();
     destroyed.clear();
+    containers.clear();
+}
+
+void Model::Impl::Level::record(Destroyed entry) {
+    if (entry.container && (containers.empty() || containers.back().getImpl() != entry.container)) {
+        containers.emplace_back(entry.container);
+    }
+    destroyed.push_back(std::move(entry));
 }
 
 Transaction Model::Impl::beginTransaction(bool /*flag*/) {
@@ -134,7 +142,7 @@ void Model::Impl::commitNested() {
             if (isNewIn(outer, destroyed[i].element.getImpl())) {
                 destroyed[i] = Level::Destroyed{};
             } else {
-                outer.destroyed.push_back(std::move(destroyed[i]));
+                outer.record(std::move(destroyed[i]));
             }
         });
     level.clear();
@@ -187,7 +195,7 @@ void Model::Impl::abandon(Level& level) noexcept {
         element->addRef();
         element->m_alive = true;
         element->m_lifecycle = ElementImpl::Live;
-        element->m_container = it->container.getImpl();
+        element->m_container = it->container;
         element->m_feature = it->feature;
     }
     // One pass: each element gets its old state and its outer record back,
@@ -304,7 +312,7 @@ void Model::Impl::recordDestroyed(ModelElement::Impl* element) {
     }
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     if (!isNewIn(level, element)) {
-        level.destroyed.push_back({ModelElement(element), ModelElement(element->m_container), element->m_feature});
+        level.record({ModelElement(element), element->m_container, element->m_feature});
     }
 }
 

@@ -540,8 +540,8 @@ private:
     struct Level {
         struct Destroyed {
             ModelElement element;
-            ModelElement container;
-            ModelElement::Impl* feature;  // a meta::Property's implementation
+            ModelElement::Impl* container;  // held by the level's containers
+            ModelElement::Impl* feature;    // a meta::Property's implementation
         };
         // A changed element and its snapshot. Transactions that record an
         // element first at the same moment hold the same values for it: the
@@ -556,6 +556,10 @@ private:
         };
         std::size_t orderMark = 0;
         std::vector<Destroyed> destroyed;
+        // Hold the containers that the destroyed records name: most records
+        // name the one before them, which is held once.
+        std::vector<ModelElement> containers;
+        void record(Destroyed entry);
         // In the order of the first change; an element's record is found
         // through its record index.
         std::vector<Record> records;
