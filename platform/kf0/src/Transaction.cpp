@@ -79,7 +79,7 @@ void Model::Impl::Level::clear() noexcept {
     containers.clear();
 }
 
-void Model::Impl::Level::record(Destroyed entry) {
+void Model::Impl::Level::record(Destroyed&& entry) {
     if (entry.container && (containers.empty() || containers.back().getImpl() != entry.container)) {
         containers.emplace_back(entry.container);
     }

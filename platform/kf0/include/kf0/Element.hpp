@@ -559,7 +559,7 @@ private:
         // Hold the containers that the destroyed records name: most records
         // name the one before them, which is held once.
         std::vector<ModelElement> containers;
-        void record(Destroyed entry);
+        void record(Destroyed&& entry);
         // In the order of the first change; an element's record is found
         // through its record index.
         std::vector<Record> records;
