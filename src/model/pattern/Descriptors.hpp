@@ -695,6 +695,10 @@ protected:
     template <class E>
     static void destroyContents(E& e, bool flag, bool keepProxies) {
         Collection& collection = *e.template field<Self>();
+        kf::zero::Model::Impl* model = e.getModelImpl();
+        if (model) {
+            model->expectRemovals(collection.size());
+        }
         auto destroy = [&](ModelElement::Impl* child) {
             if (child && !child->isProxy()) {  // a slot let go below holds none
                 child->destroyRecursively(flag, false, keepProxies);
@@ -705,10 +709,6 @@ protected:
             // Where no listener could look at the sequence meanwhile and no
             // transaction will copy it, each destroyed child is let go at
             // once, while it is at hand.
-            kf::zero::Model::Impl* model = e.getModelImpl();
-            if (model) {
-                model->expectRemovals(collection.size());
-            }
             bool const release = model && !model->hasListeners() && model->getTransactionDepth() == 0;
             constexpr std::size_t ahead = 4;  // children fetched ahead
             for (std::size_t i = 0; i < collection.size(); ++i) {
