@@ -93,6 +93,55 @@ TEST(Abandon, EachNestedTransactionPutsBackTheValueItBeganWith) {
     }
 }
 
+// The same for a destroyed owner and its children, which its snapshot may
+// take instead of copying: each abandoned transaction gets them back as it
+// began with them, whether the owner was renamed (r) in it or in one around
+// it first, or not at all, before its destruction (x). The root records its
+// single child first, `first` its children.
+TEST(Abandon, EachNestedTransactionGetsBackTheChildrenItBeganWith) {
+    struct Case {
+        char const* script;
+        bool lives;
+    };
+    std::vector<Case> const cases = {
+        {"oxa", true},     {"oxc", false},    {"ooxaa", true},   {"ooxca", true},    {"ooxac", true},
+        {"oroxaa", true},  {"oroxca", true},  {"oroxac", true},  {"oroxcc", false},  {"ororxaa", true},
+        {"ororxca", true}, {"orooxcca", true}, {"ooorxaca", true},
+    };
+    for (Node Tree::*owner : {&Tree::root, &Tree::first}) {
+        for (Case const& c : cases) {
+            std::string const label = std::string(owner == &Tree::root ? "root, " : "first, ") + c.script;
+            Tree tree;
+            std::vector<std::unique_ptr<Transaction>> open;
+            for (char const* step = c.script; *step; ++step) {
+                if (*step == 'o') {
+                    open.push_back(std::make_unique<Transaction>(tree.model.getImpl()->beginTransaction()));
+                } else if (*step == 'r') {
+                    (tree.*owner)->set<Node::Name>(u"renamed");
+                } else if (*step == 'x') {
+                    (tree.*owner).getImpl()->destroy();
+                } else {
+                    if (*step == 'c') {
+                        open.back()->commit(boost::none);
+                    }
+                    open.pop_back();
+                }
+            }
+            EXPECT_EQ(static_cast<bool>(tree.first), c.lives) << label;
+            EXPECT_EQ(static_cast<bool>(tree.grandchild), c.lives) << label;
+            if (c.lives) {
+                std::vector<ModelElement> const both = {tree.first, tree.second};
+                EXPECT_EQ(children(tree.root).getAllValues(), both) << label;
+                EXPECT_EQ(children(tree.first).getAllValues(), std::vector<ModelElement>{tree.grandchild}) << label;
+                EXPECT_EQ(tree.root->get<Node::Child>(), tree.single) << label;
+            } else if (owner == &Tree::first) {
+                EXPECT_EQ(children(tree.root).getAllValues(), std::vector<ModelElement>{tree.second}) << label;
+            }
+            EXPECT_TRUE(consistent(tree.model)) << label;
+        }
+    }
+}
+
 // The index lets go of destroyed elements when the destruction ends; during
 // it they are not found, and the model does not count them.
 TEST(Abandon, ElementsDestroyedSoFarAreNotFoundWhileTheDestructionRuns) {

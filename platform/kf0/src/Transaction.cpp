@@ -231,19 +231,24 @@ void Model::Impl::abandon(Level& level) noexcept {
 
 // What the inner transaction has recorded, the outer ones have too, so the
 // walk goes outward and stops there. An element first changed in several
-// transactions at once gets one snapshot, shared by them.
+// transactions at once gets one snapshot, shared by them, which the walk
+// records once and passes.
 template <class Recorded, class Record>
 void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record record) {
     std::uint32_t* link = &element->m_recordIndex;  // the next outer record
+    ModelElement::Impl::Storage const* last = nullptr;  // the snapshot recorded last in this walk
     for (std::size_t k = static_cast<std::size_t>(m_transactionDepth); k-- > 0;) {
         if (isNewIn(m_levels[k], element)) {
             return;
         }
         if (Level::Record* existing = m_levels[k].recordAt(*link, element)) {
-            if (recorded(*existing->storage)) {
-                return;
+            if (existing->storage != last) {
+                if (recorded(*existing->storage)) {
+                    return;
+                }
+                record(*existing->storage);
+                last = existing->storage;
             }
-            record(*existing->storage);
             link = &existing->outer;
             continue;
         }
@@ -275,6 +280,7 @@ void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record
         if (done) {
             return;
         }
+        last = storage;
         link = &m_levels[first].records.back().outer;
         k = first;
     }
