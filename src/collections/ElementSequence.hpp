@@ -425,7 +425,7 @@ public:
 
     // Emptied or replaced as a whole, without bookkeeping.
     void basicClear() override {
-        this->modifying();
+        this->emptying();
         releaseAll();
         if (membership) {
             membership->clear();
@@ -436,6 +436,31 @@ public:
         if (membership) {
             membership->rebuild(this->elements);
         }
+    }
+    // The other sequence's slots move here, and the other is not told; a
+    // failure leaves both as they were.
+    void basicTakeValues(ReferenceCollection& other) override {
+        if (!this->copySource(other)) {
+            return;
+        }
+        auto& source = static_cast<ElementSequence&>(other);
+        std::unique_ptr<Membership> index;
+        if (membership) {
+            index = std::make_unique<Membership>();
+            index->rebuild(source.elements);
+        }
+        Operation operation(*this);
+        this->modifying();
+        releaseAll();
+        this->elements = std::move(source.elements);
+        source.elements.clear();
+        if (source.membership) {
+            source.membership->clear();
+        }
+        if (index) {
+            membership = std::move(index);
+        }
+        operation.commit();
     }
 
     bool unique;

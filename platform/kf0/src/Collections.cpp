@@ -24,6 +24,18 @@ void AbstractOwnedCollection::changing(Model::Impl& model) const {
     }
 }
 
+void AbstractOwnedCollection::emptying() const {
+    Model::Impl* model = owner ? owner->getModelImpl() : nullptr;
+    if (!model) {
+        return;
+    }
+    if (model->hasListeners()) {
+        changing(*model);
+    } else if (model->isTracking() && collectionProperty.getImpl()) {
+        model->track(owner, collectionProperty->getPropertyIndex(), true);
+    }
+}
+
 void AbstractOwnedCollection::Operation::endUncommitted() noexcept {
     try {
         m_collection.notify(ModelEvent::OperationEndedUncommitted);

@@ -191,6 +191,10 @@ std::unique_ptr<ModelElement::Impl::Storage> ModelElement::Impl::createStorage()
 
 void ModelElement::Impl::copyValue(Storage& /*storage*/, std::uint32_t /*index*/) const {}
 
+void ModelElement::Impl::takeValue(Storage& storage, std::uint32_t index) {
+    copyValue(storage, index);
+}
+
 void ModelElement::Impl::copyStateFromStorage(Storage const& /*storage*/) {}
 
 meta::Property ModelElement::Impl::getPropertyByIndex(std::uint32_t /*index*/) const {

@@ -246,7 +246,7 @@ void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record
                 if (recorded(*existing->storage)) {
                     return;
                 }
-                record(*existing->storage);
+                record(*existing->storage, false);
                 last = existing->storage;
             }
             link = &existing->outer;
@@ -257,17 +257,21 @@ void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record
         while (first > 0 && !isNewIn(m_levels[first - 1], element) && !m_levels[first - 1].recordAt(*link, element)) {
             --first;
         }
-        std::unique_ptr<ModelElement::Impl::Storage> made = element->createStorage();
-        ModelElement::Impl::Storage* storage = made.get();
-        bool const done = recorded(*storage);
-        if (!done) {
-            record(*storage);
-        }
         for (std::size_t j = first; j <= k; ++j) {
             std::vector<Level::Record>& records = m_levels[j].records;
             if (records.size() == records.capacity()) {
                 records.reserve(std::max<std::size_t>(16, records.capacity() * 2));
             }
+        }
+        std::unique_ptr<ModelElement::Impl::Storage> made = element->createStorage();
+        ModelElement::Impl::Storage* storage = made.get();
+        bool const done = recorded(*storage);
+        if (!done) {
+            // No snapshot further out records it when the next outer level
+            // is new to the element or has recorded it already. A value
+            // taken is not dropped: nothing throws after its recording.
+            Level::Record* next = first > 0 ? m_levels[first - 1].recordAt(*link, element) : nullptr;
+            record(*storage, !last && (next == nullptr || recorded(*next->storage)));
         }
         // Nothing throws from here on.
         std::uint32_t outer = *link;
@@ -286,7 +290,7 @@ void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record
     }
 }
 
-void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
+void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index, bool take) {
     if (!isTracking() || index == 0 || element->m_model != this || element->m_lifecycle == ElementImpl::Destroyed) {
         return;
     }
@@ -295,8 +299,12 @@ void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index) {
         [index](ModelElement::Impl::Storage& storage) {
             return index >= storage.changed().size() || storage.changed()[index];
         },
-        [element, index](ModelElement::Impl::Storage& storage) {
-            element->copyValue(storage, index);
+        [element, index, take](ModelElement::Impl::Storage& storage, bool sole) {
+            if (take && sole) {
+                element->takeValue(storage, index);
+            } else {
+                element->copyValue(storage, index);
+            }
             storage.changed().set(index);
         });
 }
@@ -307,7 +315,7 @@ void Model::Impl::trackContainer(ModelElement::Impl* element) {
     }
     trackIn(
         element, [](ModelElement::Impl::Storage& storage) { return storage.hasOldContainer(); },
-        [element](ModelElement::Impl::Storage& storage) {
+        [element](ModelElement::Impl::Storage& storage, bool /*sole*/) {
             storage.setOldContainer(element->m_container, element->containmentFeature());
         });
 }

@@ -664,6 +664,15 @@ struct ElementCollectionKind : DescriptorBase<Member> {
             ModelElement::Impl::_basicCopyValues(*old, field.get());
         }
     }
+    // The snapshot of a collection that lets go of its contents next.
+    template <class E>
+    static void take(E& e, Snapshot& old) {
+        auto& field = e.template field<Self>();
+        if (!field->empty()) {
+            old = Self::make(nullptr);
+            old->basicTakeValues(*field);
+        }
+    }
     template <class E>
     static void restore(E& e, Snapshot const& old) {
         ModelElement::Impl::_basicCopyValues(*e.template field<Self>(), old.get());

@@ -249,6 +249,13 @@ public:
         }
     }
 
+    void takeValue(ModelElement::Impl::Storage& storage, std::uint32_t index) override {
+        auto& own = static_cast<Storage&>(storage);
+        if (!((isStored<Ps> && Ps::index() == index && (takeInto<Ps>(own), true)) || ...)) {
+            Base::takeValue(storage, index);
+        }
+    }
+
     void copyStateFromStorage(ModelElement::Impl::Storage const& storage) override {
         auto const& own = static_cast<Storage const&>(storage);
         (restoreFrom<Ps>(own), ...);
@@ -309,6 +316,18 @@ private:
     void snapshotInto(Storage& storage) const {
         if constexpr (isStored<P>) {
             P::snapshot(self(), storage.template snapshot<P>());
+        }
+    }
+
+    // A kind that can take its value says so with `take`; the others copy.
+    template <class P>
+    void takeInto(Storage& storage) {
+        if constexpr (isStored<P>) {
+            if constexpr (requires { P::take(self(), storage.template snapshot<P>()); }) {
+                P::take(self(), storage.template snapshot<P>());
+            } else {
+                P::snapshot(self(), storage.template snapshot<P>());
+            }
         }
     }
 

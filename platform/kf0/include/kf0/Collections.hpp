@@ -64,6 +64,11 @@ public:
         }
     }
 
+    // As modifying, before the collection lets go of all it holds: where no
+    // listener could see the contents go early, change tracking may take
+    // them instead of copying them.
+    void emptying() const;
+
 protected:
     void notify(ModelEvent::Kind kind) const {
         if (owner) {
@@ -102,6 +107,9 @@ public:
     virtual void basicRemove(ModelElement const& element) = 0;
     virtual void basicClear() = 0;
     virtual void basicCopyValues(ReferenceCollection const& other) = 0;
+    // As basicCopyValues, from a collection that is emptied next: a sequence
+    // moves the content, and leaves the other empty.
+    virtual void basicTakeValues(ReferenceCollection& other) { basicCopyValues(other); }
     virtual bool basicContainsProxyTo(ModelElement const& element) = 0;
 
     // Returns when the owner may reference the element: the owner is alive

@@ -204,6 +204,9 @@ public:
     virtual std::unique_ptr<Changes> createChanges() const;
     virtual std::unique_ptr<Storage> createStorage() const;
     virtual void copyValue(Storage& storage, std::uint32_t index) const;
+    // As copyValue, but the value may move into the storage instead: the
+    // element lets go of it next. The base copies.
+    virtual void takeValue(Storage& storage, std::uint32_t index);
     virtual void copyStateFromStorage(Storage const& storage);
     // The property with this 1-based index, or an empty handle.
     virtual meta::Property getPropertyByIndex(std::uint32_t index) const;
@@ -508,7 +511,9 @@ public:
 
     // Records, unannounced, the property of an element before a raw change
     // in the open transaction, so that abandoning it undoes the change.
-    void track(ModelElement::Impl* element, std::uint32_t index);
+    // Before the element lets go of the value, the record may `take` it
+    // where one snapshot alone receives it.
+    void track(ModelElement::Impl* element, std::uint32_t index, bool take = false);
 
     // Makes room, where it can, for this many more elements to leave in the
     // destruction under way.
@@ -583,7 +588,8 @@ private:
     void trackContainer(ModelElement::Impl* element);
     // Records a change of the element in every open transaction that did
     // not create it, innermost first, until one has recorded it already
-    // (`recorded(storage)`); `record(storage)` records it.
+    // (`recorded(storage)`); `record(storage, sole)` records it, `sole` when
+    // no other snapshot records it in this walk.
     template <class Recorded, class Record>
     void trackIn(ModelElement::Impl* element, Recorded recorded, Record record);
     void recordDestroyed(ModelElement::Impl* element);
