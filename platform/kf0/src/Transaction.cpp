@@ -1,6 +1,7 @@
 #include <kf0/Element.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include <boost/uuid/uuid_io.hpp>
 
@@ -232,26 +233,35 @@ void Model::Impl::abandon(Level& level) noexcept {
 // What the inner transaction has recorded, the outer ones have too, so the
 // walk goes outward and stops there. An element first changed in several
 // transactions at once gets one snapshot, shared by them, which the walk
-// records once and passes.
+// records once and passes. Each snapshot is recorded once the walk has seen
+// whether another one further out records the change too.
 template <class Recorded, class Record>
 void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record record) {
     std::uint32_t* link = &element->m_recordIndex;  // the next outer record
-    ModelElement::Impl::Storage const* last = nullptr;  // the snapshot recorded last in this walk
+    ModelElement::Impl::Storage* pending = nullptr;  // the snapshot to record next
+    bool recordedOne = false;
+    auto recordPending = [&](bool outermost) {
+        if (pending) {
+            record(*std::exchange(pending, nullptr), !recordedOne && outermost);
+            recordedOne = true;
+        }
+    };
     for (std::size_t k = static_cast<std::size_t>(m_transactionDepth); k-- > 0;) {
         if (isNewIn(m_levels[k], element)) {
-            return;
+            break;
         }
         if (Level::Record* existing = m_levels[k].recordAt(*link, element)) {
-            if (existing->storage != last) {
+            if (existing->storage != pending) {
                 if (recorded(*existing->storage)) {
-                    return;
+                    break;
                 }
-                record(*existing->storage, false);
-                last = existing->storage;
+                recordPending(false);
+                pending = existing->storage;
             }
             link = &existing->outer;
             continue;
         }
+        recordPending(false);
         // Levels k down to `first` have no record of the element yet.
         std::size_t first = k;
         while (first > 0 && !isNewIn(m_levels[first - 1], element) && !m_levels[first - 1].recordAt(*link, element)) {
@@ -266,14 +276,8 @@ void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record
         std::unique_ptr<ModelElement::Impl::Storage> made = element->createStorage();
         ModelElement::Impl::Storage* storage = made.get();
         bool const done = recorded(*storage);
-        if (!done) {
-            // No snapshot further out records it when the next outer level
-            // is new to the element or has recorded it already. A value
-            // taken is not dropped: nothing throws after its recording.
-            Level::Record* next = first > 0 ? m_levels[first - 1].recordAt(*link, element) : nullptr;
-            record(*storage, !last && (next == nullptr || recorded(*next->storage)));
-        }
-        // Nothing throws from here on.
+        // Nothing throws from here on; a snapshot that stays empty records
+        // nothing.
         std::uint32_t outer = *link;
         for (std::size_t j = first; j <= k; ++j) {
             std::vector<Level::Record>& records = m_levels[j].records;
@@ -284,10 +288,11 @@ void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record
         if (done) {
             return;
         }
-        last = storage;
+        pending = storage;
         link = &m_levels[first].records.back().outer;
         k = first;
     }
+    recordPending(true);
 }
 
 void Model::Impl::track(ModelElement::Impl* element, std::uint32_t index, bool take) {

@@ -589,7 +589,7 @@ private:
     // Records a change of the element in every open transaction that did
     // not create it, innermost first, until one has recorded it already
     // (`recorded(storage)`); `record(storage, sole)` records it, `sole` when
-    // no other snapshot records it in this walk.
+    // no other snapshot records it in this walk, from the innermost out.
     template <class Recorded, class Record>
     void trackIn(ModelElement::Impl* element, Recorded recorded, Record record);
     void recordDestroyed(ModelElement::Impl* element);
