@@ -276,8 +276,8 @@ void Model::Impl::trackIn(ModelElement::Impl* element, Recorded recorded, Record
         std::unique_ptr<ModelElement::Impl::Storage> made = element->createStorage();
         ModelElement::Impl::Storage* storage = made.get();
         bool const done = recorded(*storage);
-        // Nothing throws from here on; a snapshot that stays empty records
-        // nothing.
+        // Placing the records throws nothing. A snapshot whose recording
+        // fails later stays empty, and so records nothing.
         std::uint32_t outer = *link;
         for (std::size_t j = first; j <= k; ++j) {
             std::vector<Level::Record>& records = m_levels[j].records;
