@@ -706,7 +706,7 @@ protected:
         Collection& collection = *e.template field<Self>();
         kf::zero::Model::Impl* model = e.getModelImpl();
         if (model) {
-            model->expectRemovals(collection.size());
+            model->expectRemovals(collection.size() + 1);  // the children, then their container
         }
         auto destroy = [&](ModelElement::Impl* child) {
             if (child && !child->isProxy()) {  // a slot let go below holds none
