@@ -15,24 +15,15 @@ void AbstractOwnedCollection::deliver(Model::Impl& model, ModelEvent::Kind kind)
     model.notify(event);
 }
 
-void AbstractOwnedCollection::changing(Model::Impl& model) const {
+// A listener told of the change must still find the contents, so only an
+// unseen emptying may hand them to change tracking.
+void AbstractOwnedCollection::changing(Model::Impl& model, bool emptying) const {
+    bool const seen = model.hasListeners();
     if (collectionProperty.getImpl()) {
-        model.track(owner, collectionProperty->getPropertyIndex());
+        model.track(owner, collectionProperty->getPropertyIndex(), emptying && !seen);
     }
-    if (model.hasListeners()) {
+    if (seen) {
         deliver(model, ModelEvent::OperationModifying);
-    }
-}
-
-void AbstractOwnedCollection::emptying() const {
-    Model::Impl* model = owner ? owner->getModelImpl() : nullptr;
-    if (!model) {
-        return;
-    }
-    if (model->hasListeners()) {
-        changing(*model);
-    } else if (model->isTracking() && collectionProperty.getImpl()) {
-        model->track(owner, collectionProperty->getPropertyIndex(), true);
     }
 }
 

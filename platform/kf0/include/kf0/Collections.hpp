@@ -56,18 +56,12 @@ public:
 
     // Announces a change to the owner's model, whose change tracking then
     // records the property; without an owner nobody is told.
-    void modifying() const {
-        if (owner) {
-            if (Model::Impl* model = owner->getModelImpl(); model && (model->hasListeners() || model->isTracking())) {
-                changing(*model);
-            }
-        }
-    }
+    void modifying() const { announce(false); }
 
     // As modifying, before the collection lets go of all it holds: where no
     // listener could see the contents go early, change tracking may take
     // them instead of copying them.
-    void emptying() const;
+    void emptying() const { announce(true); }
 
 protected:
     void notify(ModelEvent::Kind kind) const {
@@ -78,7 +72,14 @@ protected:
         }
     }
     void deliver(Model::Impl& model, ModelEvent::Kind kind) const;
-    void changing(Model::Impl& model) const;
+    void announce(bool emptying) const {
+        if (owner) {
+            if (Model::Impl* model = owner->getModelImpl(); model && (model->hasListeners() || model->isTracking())) {
+                changing(*model, emptying);
+            }
+        }
+    }
+    void changing(Model::Impl& model, bool emptying) const;
 
     ModelElement::Impl* owner;
     meta::Property collectionProperty;
