@@ -17,7 +17,7 @@ void registerHostPackages() {
 }
 
 // The model classes in alphabetical order, then the two enumerations and
-// the status type; a class whose binding is not written yet is left out.
+// the status type.
 void metric_dataPackage::initializePackage(tobs::COSPackage& package) {
     registerAlgorithmDependencyWrapper(package);
     registerAlgorithmDynamicPropertiesWrapper(package);
