@@ -1,9 +1,23 @@
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <dqx/MessageKeys.hpp>
+#include <fl/filesystem.hpp>
+#include <fl/i18n.hpp>
 #include <host/Error.hpp>
+#include <kf0/MessageKeys.hpp>
 
+#include "Locales.hpp"
+#include "model/data/SingleValues.hpp"
 #include "runtime/MessageKeys.hpp"
 #include "runtime/Raise.hpp"
 
@@ -160,6 +174,134 @@ TEST(Raising, VxErrMsgIdThrowsItselfWhenTheHostReturns) {
     } catch (Raised<component_Vestra::catalog_class::key_InvalidHandle> const& e) {
         EXPECT_EQ(e.GetID(), "Vestra:class:InvalidHandle");
         EXPECT_EQ(e.GetBaseMsgIDObj().getCatalog(), "Vestra:class");
+        return;
+    }
+    FAIL();
+}
+
+// --- every key of the key tables has its texts --------------------------------
+
+namespace fi = fl::i18n;
+using resource_core::CatalogKeyEntry;
+
+// The keys of every table: the framework's, the service framework's and the
+// library's.
+std::vector<CatalogKeyEntry> everyKey() {
+    std::vector<CatalogKeyEntry> keys;
+    for (auto const& table : {std::vector<CatalogKeyEntry>(std::begin(kf::zero::keys::all), std::end(kf::zero::keys::all)),
+                              std::vector<CatalogKeyEntry>(std::begin(dqx::keys::all), std::end(dqx::keys::all)),
+                              std::vector<CatalogKeyEntry>(std::begin(dashboard::keys::all), std::end(dashboard::keys::all))}) {
+        keys.insert(keys.end(), table.begin(), table.end());
+    }
+    return keys;
+}
+
+std::string nameOf(CatalogKeyEntry const& key) {
+    return std::string(key.catalog) + ":" + key.key;
+}
+
+// The key's text in the locale's catalog; none when the catalog or the key is
+// missing.
+std::optional<std::u16string> textOf(CatalogKeyEntry const& key, std::string_view locale) {
+    try {
+        return fi::MessageCatalog::GetMessageCatalog(fi::CatalogID(key.catalog), testsupport::localeOf(locale))
+            ->getMsgKey(key.key);
+    } catch (std::out_of_range const&) {
+        return std::nullopt;
+    }
+}
+
+// The key's message with an argument "<argument n>" in each slot.
+struct Filled : BaseMsgID {
+    explicit Filled(CatalogKeyEntry const& key) : BaseMsgID(key.catalog, key.key, key.arguments) {
+        for (std::uint32_t n = 1; n <= key.arguments; ++n) {
+            setArgument(n - 1, u"<argument " + fi::utf8_to_ustring(std::to_string(n)) + u">");
+        }
+    }
+};
+
+TEST(KeyTables, NameEachKeyOnce) {
+    std::set<std::string> names;
+    for (CatalogKeyEntry const& key : everyKey()) {
+        EXPECT_TRUE(names.insert(nameOf(key)).second) << nameOf(key);
+    }
+    EXPECT_TRUE(names.count("kf0:messages:DuplicateElementId"));
+    EXPECT_TRUE(names.count("dqx:project_except:NoSuchServiceConnector"));
+}
+
+TEST(KeyTables, EveryKeyHasATextInEnglishAndGermanWithAPlaceholderPerArgument) {
+    for (CatalogKeyEntry const& key : everyKey()) {
+        SCOPED_TRACE(nameOf(key));
+        std::optional<std::u16string> const english = textOf(key, "en");
+        std::optional<std::u16string> const german = textOf(key, "de");
+        ASSERT_TRUE(english && german) << "no text in " << (english ? "de" : "en");
+        EXPECT_NE(*english, *german);
+        for (std::u16string const& text : {*english, *german}) {
+            EXPECT_FALSE(text.empty());
+            for (std::uint32_t n = 1; n <= key.arguments + 1; ++n) {
+                std::u16string const placeholder = u"{" + fi::utf8_to_ustring(std::to_string(n)) + u"}";
+                EXPECT_EQ(text.find(placeholder) != std::u16string::npos, n <= key.arguments) << fi::to_string(text);
+            }
+        }
+    }
+}
+
+// Sets the process's current locale and restores the one it replaced.
+struct GlobalLocale {
+    explicit GlobalLocale(std::string_view name) : saved(fi::ZrLocale::global(testsupport::localeOf(name))) {}
+    ~GlobalLocale() { fi::ZrLocale::global(saved); }
+    fi::ZrLocale const saved;
+};
+
+TEST(KeyTables, EveryKeyReadsAsItsTextWithItsArgumentsInEachLocale) {
+    for (char const* locale : {"en_US", "de_DE"}) {
+        GlobalLocale const current(locale);
+        for (CatalogKeyEntry const& key : everyKey()) {
+            SCOPED_TRACE(nameOf(key) + " " + locale);
+            Filled const message(key);
+            std::u16string const text = fi::formatMessage(message);
+            std::u16string const name = u" (" + fi::utf8_to_ustring(nameOf(key)) + u")";
+            ASSERT_TRUE(text.ends_with(name)) << fi::to_string(text);
+            EXPECT_EQ(text.substr(0, text.size() - name.size()), fi::fillArguments(textOf(key, locale).value(), message));
+            EXPECT_EQ(text.find(u'{'), std::u16string::npos) << fi::to_string(text);
+            for (auto const& argument : message.getArguments()) {
+                EXPECT_NE(text.find(std::get<std::u16string>(argument)), std::u16string::npos) << fi::to_string(text);
+            }
+        }
+    }
+}
+
+TEST(KeyTables, ShippedCatalogsHoldNoOtherKeys) {
+    std::set<std::string> expected;
+    for (CatalogKeyEntry const& key : everyKey()) {
+        expected.insert(nameOf(key));
+    }
+    auto const resources = std::filesystem::path(fl::filesystem::get_install_path().string()) / "resources";
+    for (char const* locale : {"en", "de"}) {
+        std::set<std::string> shipped;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(resources)) {
+            auto const& file = entry.path();
+            if (entry.is_regular_file() && file.parent_path().filename() == locale) {
+                std::string const catalog =
+                    file.parent_path().parent_path().filename().string() + ":" + file.stem().string();
+                std::ifstream in(file);
+                nlohmann::json const texts = nlohmann::json::parse(in);
+                for (auto const& [key, text] : texts.items()) {
+                    shipped.insert(catalog + ":" + key);
+                }
+            }
+        }
+        EXPECT_EQ(shipped, expected) << locale;
+    }
+}
+
+TEST(KeyTables, WhatOfAKeyRaisedByTheFrameworkIsItsText) {
+    kf::zero::Model const model = kf::zero::Model::create();
+    boost::uuids::uuid const uuid = metric::data::DoubleValue::create(model, {}).getImpl()->getUuid();
+    try {
+        metric::data::DoubleValue::create(model, uuid);
+    } catch (foundation::core::except::IMsgIDException const& e) {
+        EXPECT_STREQ(e.what(), "The model already holds an element with this UUID. (kf0:messages:DuplicateElementId)");
         return;
     }
     FAIL();

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include <fl/i18n.hpp>
 #include <resource_core/BaseMsgID.hpp>
@@ -110,126 +106,13 @@ TEST(MessageID, RefusesTextsThatAreNoMessageIds) {
     }
 }
 
-// --- the shipped catalogs --------------------------------------------------
-
-struct Message {
-    char const* catalog;
-    char const* key;
-    int arguments;
-};
-
-// Every message that the library raises.
-std::vector<Message> const libraryMessages{
-    {"kf0:messages", "CannotModifyProxy", 0},
-    {"kf0:messages", "UniquenessConstraint", 0},
-    {"kf0:messages", "CannotCreateCrossModelAssociation", 0},
-    {"kf0:messages", "CannotAddNonExistentObject", 0},
-    {"kf0:messages", "CannotAddSecondObject", 0},
-    {"kf0:messages", "InvalidValue", 0},
-    {"kf0:messages", "CannotCreateWithoutModel", 0},
-    {"kf0:messages", "CannotCastIncompatibleTypes", 1},
-    {"kf0:messages", "CannotAddIncompatibleTypes", 2},
-    {"kf0:messages", "CannotSetReadOnlyProperty", 1},
-    {"kf0:messages", "NoSuchProperty", 2},
-    {"kf0:messages", "NoSuchType", 1},
-    {"kf0:query", "NoModel", 0},
-    {"kf0:query", "NoDataSourceForQuery", 0},
-    {"kf0:io", "CannotReadFile", 1},
-    {"kf0:io", "FileTooLarge", 1},
-    {"kf0:io", "InvalidJSON", 1},
-    {"kf0:io", "NestingTooDeep", 1},
-    {"kf0:io", "UnknownClass", 1},
-    {"kf0:io", "NotCreatable", 1},
-    {"kf0:io", "IncompatibleClass", 1},
-    {"kf0:io", "UnknownProperty", 1},
-    {"kf0:io", "ReadOnlyProperty", 1},
-    {"kf0:io", "WrongValueKind", 1},
-    {"kf0:io", "UnknownLiteral", 1},
-    {"kf0:io", "UnsupportedType", 1},
-    {"kf0:io", "InvalidUUID", 1},
-    {"kf0:io", "DuplicateMember", 1},
-    {"kf0:io", "DuplicateUUID", 1},
-    {"kf0:io", "DuplicateKey", 1},
-    {"kf0:io", "DuplicateReference", 1},
-    {"kf0:io", "UnresolvedReference", 1},
-    {"kf0:io", "CannotWriteValue", 1},
-    {"dashboard:metricConfiguration", "InvalidConfigFile", 0},
-    {"dashboard:metricConfiguration", "UnknownAlgoInstance", 2},
-    {"dashboard:algomanager", "MetricMetaInfoNotAvailable", 1},
-    {"dqx:project_except", "InvalidServiceCall", 1},
-    {"Vestra:class", "InvalidHandle", 0},
-};
-
-TEST(ShippedCatalogs, HoldEveryLibraryMessageInEnglishAndGermanWithItsArguments) {
-    for (auto const& message : libraryMessages) {
-        SCOPED_TRACE(std::string(message.catalog) + ":" + message.key);
-        std::u16string const english = textOf(message.catalog, message.key, "en");
-        std::u16string const german = textOf(message.catalog, message.key, "de");
-        EXPECT_NE(english, german);
-        for (auto const& text : {english, german}) {
-            EXPECT_FALSE(text.empty());
-            for (int n = 1; n <= message.arguments + 1; ++n) {
-                std::u16string const placeholder =
-                    std::u16string(u"{").append(fi::utf8_to_ustring(std::to_string(n))).append(u"}");
-                EXPECT_EQ(text.find(placeholder) != std::u16string::npos, n <= message.arguments)
-                    << fi::to_string(text);
-            }
-        }
-    }
-}
-
-TEST(ShippedCatalogs, EveryLibraryMessageReadsWithItsArgumentsFilledInEachLocale) {
-    for (char const* locale : {"en_US", "de_DE"}) {
-        GlobalLocale const current(locale);
-        for (auto const& message : libraryMessages) {
-            SCOPED_TRACE(std::string(message.catalog) + ":" + message.key + " " + locale);
-            std::vector<resource_core::BaseMsgID::Argument> arguments;
-            for (int n = 1; n <= message.arguments; ++n) {
-                arguments.emplace_back(u"<argument " + fi::utf8_to_ustring(std::to_string(n)) + u">");
-            }
-            std::u16string const text = fi::formatMessage(MessageId(message.catalog, message.key, arguments));
-            std::u16string const name =
-                u" (" + fi::utf8_to_ustring(message.catalog) + u":" + fi::utf8_to_ustring(message.key) + u")";
-            ASSERT_TRUE(text.ends_with(name)) << fi::to_string(text);
-            EXPECT_EQ(text.substr(0, text.size() - name.size()),
-                      fi::fillArguments(textOf(message.catalog, message.key, locale), MessageId("a:b", "c", arguments)));
-            EXPECT_EQ(text.find(u'{'), std::u16string::npos) << fi::to_string(text);
-            for (auto const& argument : arguments) {
-                EXPECT_NE(text.find(std::get<std::u16string>(argument)), std::u16string::npos) << fi::to_string(text);
-            }
-        }
-    }
-}
+// --- the shipped catalogs (every key's text: tests/runtime) ------------------
 
 TEST(ShippedCatalogs, AMessageWithoutCatalogTextNamesItsIdAndArguments) {
     EXPECT_EQ(fi::formatMessage(MessageId("test:absent", "Key", {std::string("a"), std::u16string(u"b")})),
               u"test:absent:Key (a, b)");
     EXPECT_EQ(fi::formatMessage(MessageId("dashboard:algomanager", "NoSuchKey", {})), u"dashboard:algomanager:NoSuchKey");
     EXPECT_EQ(fi::formatMessage(MessageId("not a catalog", "Key", {})), u"not a catalog:Key");
-}
-
-TEST(ShippedCatalogs, HoldNoOtherKeys) {
-    auto const resources = std::filesystem::path(fl::filesystem::get_install_path().string()) / "resources";
-    std::set<std::string> expected;
-    for (auto const& message : libraryMessages) {
-        expected.insert(std::string(message.catalog) + ":" + message.key);
-    }
-    for (char const* locale : {"en", "de"}) {
-        std::set<std::string> shipped;
-        for (auto const& entry : std::filesystem::recursive_directory_iterator(resources)) {
-            auto const& file = entry.path();
-            if (entry.is_regular_file() && file.parent_path().filename() == locale) {
-                std::string const catalog =
-                    file.parent_path().parent_path().filename().string() + ":" + file.stem().string();
-                std::ifstream in(file);
-                nlohmann::json const texts = nlohmann::json::parse(in);
-                for (auto const& [key, text] : texts.items()) {
-                    shipped.insert(catalog + ":" + key);
-                }
-            }
-        }
-        EXPECT_EQ(shipped, expected) << locale;
-    }
 }
 
 TEST(ShippedCatalogs, LocaleFallsBackToItsLanguage) {

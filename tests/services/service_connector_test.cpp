@@ -8,6 +8,10 @@
 #include <vector>
 
 #include <dqx/IServiceConnector.hpp>
+#include <fl/i18n.hpp>
+
+#include "Locales.hpp"
+#include "Messages.hpp"
 
 namespace {
 
@@ -69,15 +73,39 @@ TEST(ServiceRegistry, DeliversByConnectorIdAndCallName) {
     EXPECT_EQ(registry.find(u"B"), b);
 }
 
+// A call to a connector that is not there raises the service framework's
+// message, with its text.
+testing::AssertionResult raisesNoSuchConnector(dqx::ServiceRegistry const& registry, std::u16string const& id) {
+    return testsupport::raises([&] { registry.call(id, "echo"); }, "dqx:project_except", "NoSuchServiceConnector",
+                               {testsupport::Argument(id)});
+}
+
 TEST(ServiceRegistry, UnknownOrDeadConnectorIsNotFound) {
     dqx::ServiceRegistry registry;
-    EXPECT_THROW(registry.call(u"nobody", "echo"), std::out_of_range);
+    EXPECT_TRUE(raisesNoSuchConnector(registry, u"nobody"));
     auto connector = std::make_shared<Connector>(u"A", "a");
     registry.add(connector);
     connector.reset();
     EXPECT_EQ(registry.find(u"A"), nullptr);
-    EXPECT_THROW(registry.call(u"A", "echo"), std::out_of_range);
+    EXPECT_TRUE(raisesNoSuchConnector(registry, u"A"));
     EXPECT_THROW(registry.add(nullptr), std::invalid_argument);
+}
+
+TEST(ServiceRegistry, UnknownConnectorReadsInTheCurrentLocale) {
+    dqx::ServiceRegistry registry;
+    auto const whatOf = [&registry] {
+        try {
+            registry.call(u"Nobody", "echo");
+        } catch (std::exception const& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    fl::i18n::ZrLocale const saved = fl::i18n::ZrLocale::global(testsupport::localeOf("en_US"));
+    EXPECT_EQ(whatOf(), "There is no service connector Nobody. (dqx:project_except:NoSuchServiceConnector)");
+    fl::i18n::ZrLocale::global(testsupport::localeOf("de_DE"));
+    EXPECT_EQ(whatOf(), "Es gibt keinen Dienstkonnektor Nobody. (dqx:project_except:NoSuchServiceConnector)");
+    fl::i18n::ZrLocale::global(saved);
 }
 
 TEST(ServiceRegistry, LaterRegistrationReplacesAndRemovalTakesOnlyThatConnector) {
@@ -90,7 +118,7 @@ TEST(ServiceRegistry, LaterRegistrationReplacesAndRemovalTakesOnlyThatConnector)
     registry.remove(*older);
     EXPECT_EQ(registry.call(u"A", "echo")["result"]["tag"], "newer");
     registry.remove(*newer);
-    EXPECT_THROW(registry.call(u"A", "echo"), std::out_of_range);
+    EXPECT_TRUE(raisesNoSuchConnector(registry, u"A"));
 }
 
 TEST(ServiceRegistry, ProcessWideRegistryIsOne) {

@@ -5,6 +5,7 @@
 #include <boost/none.hpp>
 
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 
 #include <dqx/MetaPackageDqx.hpp>
 
@@ -67,7 +68,7 @@ kf::zero::ModelElement Artifact::Builder::doCreate(bool suppressNotify, boost::u
 kf::zero::ModelElement Artifact::Builder::make(Orchestrator& orchestrator, bool suppressNotify,
                                                boost::uuids::uuid const& uuid) {
     if (m_parent && m_parent->getModelImpl() != getModel().getImpl()) {
-        kf::zero::detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
+        kf::zero::detail::raise(kf::zero::keys::messages::CannotCreateCrossModelAssociation);
     }
     auto* impl = new Impl(*this, uuid);
     ModelElement made(impl);

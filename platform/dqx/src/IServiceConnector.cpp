@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include <fl/i18n.hpp>
+#include <dqx/MessageKeys.hpp>
+#include <kf0/Errors.hpp>
 
 namespace dqx {
 
@@ -52,7 +53,7 @@ nlohmann::json ServiceRegistry::call(std::u16string_view connectorId, std::strin
                                      nlohmann::json const& parameters) const {
     std::shared_ptr<IServiceConnector> const connector = find(connectorId);
     if (!connector) {
-        throw std::out_of_range("no service connector " + fl::i18n::to_string(connectorId));
+        kf::zero::detail::raise(keys::project_except::NoSuchServiceConnector, std::u16string(connectorId));
     }
     return connector->scheduleServiceCall(callName, parameters, std::make_shared<OperationStatus>());
 }

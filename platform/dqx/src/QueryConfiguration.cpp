@@ -8,6 +8,7 @@
 #include <boost/none.hpp>
 
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 #include <kf0/MetaRegistry.hpp>
 
 #include <dqx/MetaPackageDqx.hpp>
@@ -41,7 +42,7 @@ std::u16string textOf(Value const& value) {
     meta::Type const& type = value.meta.type;
     if (value.meta.kind != ValueMeta::Single || !type.getImpl() ||
         type.getImpl() != meta::MetaRegistry::getInstance()->getPrimitiveType(u"String").getImpl()) {
-        kf::zero::detail::raise("kf0:messages", "CannotCastIncompatibleTypes",
+        kf::zero::detail::raise(kf::zero::keys::messages::CannotCastIncompatibleTypes,
                                 type.getImpl() ? type->getQualifiedName() : std::u16string());
     }
     return value.payload ? *static_cast<std::u16string const*>(value.payload) : std::u16string();
@@ -124,7 +125,7 @@ std::unique_ptr<ModelElement::Builder> QueryConfiguration::createBuilder(Model c
 
 QueryConfiguration QueryConfiguration::create(Model const& model, boost::uuids::uuid const& uuid) {
     if (!model) {
-        kf::zero::detail::raise("kf0:messages", "CannotCreateWithoutModel");
+        kf::zero::detail::raise(kf::zero::keys::messages::CannotCreateWithoutModel);
     }
     kf::zero::Transaction transaction = model.getImpl()->beginTransaction(false);
     QueryConfiguration const made(new Impl(model, uuid));
@@ -156,7 +157,7 @@ std::u16string* QueryConfiguration::Impl::field(std::uint32_t index) noexcept {
 
 void QueryConfiguration::Impl::setText(std::uint32_t index, std::u16string const& text) {
     if (isProxy()) {
-        kf::zero::detail::raise("kf0:messages", "CannotModifyProxy");
+        kf::zero::detail::raise(kf::zero::keys::messages::CannotModifyProxy);
     }
     checkChangeable();
     std::u16string& held = *field(index);

@@ -1,6 +1,7 @@
 #include <kf0/Element.hpp>
 
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 #include <kf0/Meta.hpp>
 #include <kf0/Value.hpp>
 
@@ -16,7 +17,7 @@ ModelElement::Builder::~Builder() = default;
 
 ModelElement ModelElement::Builder::create(boost::uuids::uuid const& uuid) {
     if (!m_model) {
-        detail::raise("kf0:messages", "CannotCreateWithoutModel");
+        detail::raise(keys::messages::CannotCreateWithoutModel);
     }
     return doCreate(false, uuid);
 }
@@ -33,7 +34,7 @@ namespace {
 
 Transaction openCreation(Model const& model) {
     if (!model) {
-        detail::raise("kf0:messages", "CannotCreateWithoutModel");
+        detail::raise(keys::messages::CannotCreateWithoutModel);
     }
     return model.getImpl()->beginTransaction(false);
 }
@@ -69,7 +70,7 @@ void ModelElement::Builder::Orchestrator::addBuilder(Builder& child) {
         child.m_model = Model(m_model);
     } else if (child.m_model.getImpl() != m_model) {
         // Refused before the child is made: it would live in the other model.
-        detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
+        detail::raise(keys::messages::CannotCreateCrossModelAssociation);
     }
     child.m_orchestrator = this;
     m_builders.push_back(&child);

@@ -1,6 +1,7 @@
 #include <kf0/Collections.hpp>
 
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 
 namespace kf::zero {
 
@@ -44,7 +45,7 @@ ReferenceCollection::~ReferenceCollection() {
 void ReferenceCollection::copyContents(AbstractOwnedCollection const& other) {
     auto const* source = dynamic_cast<ReferenceCollection const*>(&other);
     if (!source) {
-        detail::raise("kf0:messages", "InvalidValue");
+        detail::raise(keys::messages::InvalidValue);
     }
     basicCopyValues(*source);
 }

@@ -6,6 +6,7 @@
 
 #include <kf0/Collections.hpp>
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 #include <kf0/Meta.hpp>
 #include <kf0/MetaRegistry.hpp>
 #include <kf0/Value.hpp>
@@ -35,7 +36,7 @@ void ElementImpl::removeRef() noexcept {
 ModelElement::Impl::Impl(Model const& model, boost::uuids::uuid const& uuid)
     : ElementImpl(uuid.is_nil() ? randomUuid() : uuid) {
     if (!model) {
-        detail::raise("kf0:messages", "CannotCreateWithoutModel");
+        detail::raise(keys::messages::CannotCreateWithoutModel);
     }
     model.getImpl()->add(this);
 }
@@ -63,7 +64,7 @@ Model ModelElement::Impl::getModel() const {
 ModelElement::Impl::Callback ModelElement::Impl::m_callback = nullptr;
 
 void detail::refuseProperty(meta::Property const& property, meta::Class const& cls) {
-    detail::raise("kf0:messages", "NoSuchProperty", property.getImpl() ? property->getName() : std::u16string(),
+    detail::raise(keys::messages::NoSuchProperty, property.getImpl() ? property->getName() : std::u16string(),
                   cls.getImpl() ? cls->getQualifiedName() : std::u16string());
 }
 
@@ -150,7 +151,7 @@ void ModelElement::Impl::convertReferencesToProxies(bool /*flag*/, boost::option
 ModelElement ModelElement::Impl::convertToProxy(Model const& target, ProxyId const& id) const {
     meta::BuilderFactory factory = meta::MetaRegistry::getInstance()->getBuilderFactory(getMetaClass());
     if (!factory) {
-        detail::raise("kf0:messages", "InvalidValue");
+        detail::raise(keys::messages::InvalidValue);
     }
     ModelElement proxy = factory(target)->create();
     proxy.getImpl()->makeProxy(id);
@@ -160,7 +161,7 @@ ModelElement ModelElement::Impl::convertToProxy(Model const& target, ProxyId con
 boost::optional<Value> ModelElement::Impl::invoke(meta::Operation const& operation, std::vector<Value> const& arguments) {
     meta::AbstractMethodInvoker const* invoker = meta::MetaRegistry::getInstance()->getInvoker(operation);
     if (!invoker) {
-        detail::raise("kf0:messages", "NoSuchOperation");
+        detail::raise(keys::messages::NoSuchOperation);
     }
     return invoker->invoke(ModelElement(this), arguments);
 }
@@ -206,7 +207,7 @@ void ModelElement::Impl::checkCompatibleModel(ModelElement const& child, meta::P
         return;
     }
     if (child.getImpl()->m_model != m_model) {
-        detail::raise("kf0:messages", "CannotCreateCrossModelAssociation");
+        detail::raise(keys::messages::CannotCreateCrossModelAssociation);
     }
     if (property.getImpl() && property->getIsComposite()) {
         checkContainable(child.getImpl());
@@ -216,13 +217,13 @@ void ModelElement::Impl::checkCompatibleModel(ModelElement const& child, meta::P
 void ModelElement::Impl::checkContainable(ModelElement::Impl const* child) const {
     for (ModelElement::Impl const* at = this; at; at = at->m_container) {
         if (at == child) {
-            detail::raise("kf0:messages", "InvalidValue");
+            detail::raise(keys::messages::InvalidValue);
         }
     }
 }
 
 void ModelElement::Impl::refuseChange() {
-    detail::raise("kf0:messages", "InvalidValue");
+    detail::raise(keys::messages::InvalidValue);
 }
 
 // --- Changes and Storage ----------------------------------------------------

@@ -8,8 +8,4 @@ void raise(resource_core::BaseMsgID const& id) {
     throw foundation::core::except::Exception<resource_core::BaseMsgID, std::exception>(id);
 }
 
-void raise(char const* catalog, char const* key) {
-    raise(resource_core::BaseMsgID(catalog, key, 0));
-}
-
 }  // namespace kf::zero::detail

@@ -7,6 +7,7 @@
 #include <boost/uuid/string_generator.hpp>
 
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 
 namespace kf::zero::meta {
 
@@ -28,7 +29,7 @@ boost::uuids::uuid parseUuid(std::string_view text) {
     try {
         return boost::uuids::string_generator()(text.begin(), text.end());
     } catch (std::runtime_error const&) {
-        detail::raise("kf0:messages", "InvalidValue");
+        detail::raise(keys::messages::InvalidValue);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <kf0/Collections.hpp>
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 #include <kf0/Meta.hpp>
 #include <kf0/MetaRegistry.hpp>
 #include <kf0/Value.hpp>
@@ -261,11 +262,11 @@ ModelElement Model::Impl::peekResolveProxy(ModelElement const& proxy) const {
 
 void Model::Impl::add(ModelElement::Impl* element) {
     if (m_freezer.isFrozen()) {
-        detail::raise("kf0:messages", "ModelIsFrozen");
+        detail::raise(keys::messages::ModelIsFrozen);
     }
     flushRemoved();  // a removed element's UUID is free again
     if (!m_index.insert(element)) {
-        detail::raise("kf0:messages", "DuplicateElementId");
+        detail::raise(keys::messages::DuplicateElementId);
     }
     try {
         m_order.push_back(element);

@@ -59,8 +59,8 @@ public:
     std::shared_ptr<IServiceConnector> find(std::u16string_view connectorId) const;
 
     // Hands the call to the connector's scheduleServiceCall with a new status
-    // and answers its reply; raises std::out_of_range when no live connector
-    // has the id.
+    // and answers its reply; raises "dqx:project_except" NoSuchServiceConnector
+    // (the id) when no live connector has the id.
     nlohmann::json call(std::u16string_view connectorId, std::string const& callName,
                         nlohmann::json const& parameters = nlohmann::json::object()) const;
 

@@ -8,6 +8,7 @@
 
 #include <fl/i18n.hpp>
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 #include <kf0/MetaRegistry.hpp>
 #include <kf0/hq/Packages.hpp>
 #include <kf0/hq/ValueMarshaler.hpp>
@@ -105,7 +106,7 @@ std::unique_ptr<ModelElement::Builder> createBuilderFromStruct(vxArray const* ar
         char const* const name = vxGetFieldNameByNumber(array, field);
         meta::Property const property = propertyNamed(cls, name);
         if (!property) {
-            kf::zero::detail::raise("kf0:messages", "NoSuchProperty", fl::i18n::utf8_to_ustring(name),
+            kf::zero::detail::raise(kf::zero::keys::messages::NoSuchProperty, fl::i18n::utf8_to_ustring(name),
                                     cls->getQualifiedName());
         }
         give(*builder, property, vxGetFieldByNumber(array, index, field), model);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 #include <matrix/Array.hpp>
 #include <tobs/om.hpp>
 #include <vx/vx.hpp>
@@ -79,7 +80,7 @@ std::string withoutScalarSuffix(std::string const& typeName) {
 }
 
 void raiseIncompatibleHostType(std::string const& typeName) {
-    kf::zero::detail::raise("kf0:messages", "CannotCastIncompatibleTypes", typeName);
+    kf::zero::detail::raise(kf::zero::keys::messages::CannotCastIncompatibleTypes, typeName);
 }
 
 }  // namespace kf::zero::hq

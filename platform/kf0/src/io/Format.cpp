@@ -186,8 +186,8 @@ bool parseUuid(std::string const& text, boost::uuids::uuid& uuid) {
     return true;
 }
 
-void fail(char const* key, std::string argument) {
-    kf::zero::detail::raise("kf0:io", key, std::move(argument));
+void fail(resource_core::CatalogKey<1> const& key, std::string argument) {
+    kf::zero::detail::raise(key, std::move(argument));
 }
 
 }  // namespace kf::zero::io::detail

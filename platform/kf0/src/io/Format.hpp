@@ -12,6 +12,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <kf0/Meta.hpp>
+#include <kf0/MessageKeys.hpp>
 #include <kf0/MetaRegistry.hpp>
 #include <kf0/Serializers.hpp>
 #include <kf0/Value.hpp>
@@ -88,8 +89,8 @@ meta::PropertySerializer const* enumSerializer(meta::Type const& type);
 // and 23; false for any other text.
 bool parseUuid(std::string const& text, boost::uuids::uuid& uuid);
 
-// Raises a key of catalog "kf0:io" with one byte-string argument.
-[[noreturn]] void fail(char const* key, std::string argument);
+// Raises a key of catalog "kf0:io" with its one byte-string argument.
+[[noreturn]] void fail(resource_core::CatalogKey<1> const& key, std::string argument);
 
 // The descriptions of types seen in one run, without the global lock.
 class TypeInfos {

@@ -15,6 +15,7 @@
 #include <fl/i18n.hpp>
 #include <kf0/Collections.hpp>
 #include <kf0/Errors.hpp>
+#include <kf0/MessageKeys.hpp>
 
 #include "io/Format.hpp"
 
@@ -180,7 +181,7 @@ public:
 
     void load(json const& document) {
         if (!document.is_array()) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         Transaction transaction = m_model.getImpl()->beginTransaction(false);
         for (std::size_t i = 0; i < document.size(); ++i) {
@@ -206,7 +207,7 @@ private:
     };
 
     // Raises the key with the JSON pointer of the present place.
-    [[noreturn]] void raise(char const* key) const {
+    [[noreturn]] void raise(resource_core::CatalogKey<1> const& key) const {
         json::json_pointer pointer;
         for (Step const& step : m_path) {
             if (step.index == memberStep) {
@@ -223,7 +224,7 @@ private:
     // them), and records its references.
     ModelElement element(json const& node, meta::Property const* holder) {
         if (!node.is_object()) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         json::object_t const& members = node.get_ref<json::object_t const&>();
         meta::Class const cls = classOf(members, holder);
@@ -246,7 +247,7 @@ private:
             ++known;
             At at(*this, property.name);
             if (property.derived) {
-                raise("ReadOnlyProperty");
+                raise(keys::io::ReadOnlyProperty);
             }
             if (property.shape == Shape::Value) {
                 builder->setOrAdd(property.property, value(property.form, property.property, found->second));
@@ -290,18 +291,18 @@ private:
         At at(*this, "class");
         auto found = members.find("class");
         if (found == members.end() || !found->second.is_string()) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         meta::Type const& type = meta::MetaRegistry::getInstance()->getType(found->second.get_ref<std::string const&>());
         auto* cls = dynamic_cast<meta::Class::Impl*>(type.getImpl());
         if (!cls) {
-            raise("UnknownClass");
+            raise(keys::io::UnknownClass);
         }
         if (holder && !cls->conformsTo((*holder)->getType())) {
-            raise("IncompatibleClass");
+            raise(keys::io::IncompatibleClass);
         }
         if (cls->getIsAbstract() || !meta::MetaRegistry::getInstance()->getBuilderFactory(type)) {
-            raise("NotCreatable");
+            raise(keys::io::NotCreatable);
         }
         return meta::Class(cls);
     }
@@ -310,10 +311,10 @@ private:
     boost::uuids::uuid identity(json const& node) {
         boost::uuids::uuid uuid;
         if (!node.is_string() || !detail::parseUuid(node.get_ref<std::string const&>(), uuid) || uuid.is_nil()) {
-            raise("InvalidUUID");
+            raise(keys::io::InvalidUUID);
         }
         if (m_model.getImpl()->findElement(uuid).getImpl()) {
-            raise("DuplicateUUID");
+            raise(keys::io::DuplicateUUID);
         }
         return uuid;
     }
@@ -326,15 +327,15 @@ private:
                                            [&](PropertyInfo const& p) { return p.name == name; });
             if (!known) {
                 At at(*this, name);
-                raise("UnknownProperty");
+                raise(keys::io::UnknownProperty);
             }
         }
-        raise("UnknownProperty");
+        raise(keys::io::UnknownProperty);
     }
 
     json::array_t const& array(json const& node) {
         if (!node.is_array()) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         return node.get_ref<json::array_t const&>();
     }
@@ -344,7 +345,7 @@ private:
         Value const held = owner.getImpl()->getPropertyValue(property, Tag::IN_MEMORY_ONLY);
         auto* collection = dynamic_cast<ReferenceCollection*>(kf::zero::collectionOf(held));
         if (!collection || !collection->getGenericInterface()) {
-            raise("UnsupportedType");
+            raise(keys::io::UnsupportedType);
         }
         return *collection;
     }
@@ -359,7 +360,7 @@ private:
             ModelElement const child = element(items[i], &property);
             if (map && qualifier.getImpl() &&
                 map->genericGet(child.getImpl()->getPropertyValue(qualifier, Tag::IN_MEMORY_ONLY)).getImpl()) {
-                raise("DuplicateKey");
+                raise(keys::io::DuplicateKey);
             }
             collection.genericAdd(child);
         }
@@ -379,7 +380,7 @@ private:
                 At at(*this, i);
                 Target const& named = pending.targets.emplace_back(target(items[i], property.property));
                 if (unique && !named.proxy && !seen.insert(named.uuid).second) {
-                    raise("DuplicateReference");
+                    raise(keys::io::DuplicateReference);
                 }
             }
         }
@@ -392,11 +393,11 @@ private:
             return {{}, proxy(node.get_ref<json::object_t const&>(), property)};
         }
         if (!node.is_string()) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         boost::uuids::uuid uuid;
         if (!detail::parseUuid(node.get_ref<std::string const&>(), uuid) || uuid.is_nil()) {
-            raise("InvalidUUID");
+            raise(keys::io::InvalidUUID);
         }
         return {uuid, {}};
     }
@@ -408,14 +409,14 @@ private:
         for (auto const& member : members) {
             if (member.first != "class" && member.first != "proxy") {
                 At at(*this, member.first);
-                raise("UnknownProperty");
+                raise(keys::io::UnknownProperty);
             }
         }
         At at(*this, "proxy");
         auto found = members.find("proxy");
         if (found == members.end() || !found->second.is_array() || found->second.size() < 2 ||
             found->second.size() > 3) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         json::array_t const& texts = found->second.get_ref<json::array_t const&>();
         std::vector<std::u16string> parts;
@@ -473,10 +474,10 @@ private:
     ModelElement find(boost::uuids::uuid const& uuid, meta::Property const& property) {
         ModelElement found = m_model.getImpl()->findElement(uuid);
         if (!found) {
-            raise("UnresolvedReference");
+            raise(keys::io::UnresolvedReference);
         }
         if (!found.getImpl()->getMetaClass()->conformsTo(property->getType())) {
-            raise("IncompatibleClass");
+            raise(keys::io::IncompatibleClass);
         }
         return found;
     }
@@ -490,18 +491,18 @@ private:
                 return detail::primitiveValue(type, text(node));
             case Form::Real:
                 if (!node.is_number()) {
-                    raise("WrongValueKind");
+                    raise(keys::io::WrongValueKind);
                 }
                 return detail::primitiveValue(type, node.get<double>());
             case Form::Boolean:
                 if (!node.is_boolean()) {
-                    raise("WrongValueKind");
+                    raise(keys::io::WrongValueKind);
                 }
                 return detail::primitiveValue(type, node.get<bool>());
             case Form::Natural: {
                 unsigned long const number = natural(node);
                 if (number > UINT_MAX) {
-                    raise("WrongValueKind");
+                    raise(keys::io::WrongValueKind);
                 }
                 return detail::primitiveValue(type, static_cast<unsigned int>(number));
             }
@@ -510,7 +511,7 @@ private:
             case Form::Uuid: {
                 boost::uuids::uuid uuid;
                 if (!detail::parseUuid(text(node), uuid)) {
-                    raise("InvalidUUID");
+                    raise(keys::io::InvalidUUID);
                 }
                 return detail::primitiveValue(type, uuid);
             }
@@ -521,12 +522,12 @@ private:
             case Form::None:
                 break;
         }
-        raise("UnsupportedType");
+        raise(keys::io::UnsupportedType);
     }
 
     std::string const& text(json const& node) {
         if (!node.is_string()) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         return node.get_ref<std::string const&>();
     }
@@ -536,7 +537,7 @@ private:
             return node.get<unsigned long>();
         }
         if (!node.is_number_integer() || node.get<long>() < 0) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         return static_cast<unsigned long>(node.get<long>());
     }
@@ -551,14 +552,14 @@ private:
         try {
             return serializer->parseValue(fl::i18n::utf8_to_ustring(name), type);
         } catch (std::exception const&) {
-            raise("UnknownLiteral");
+            raise(keys::io::UnknownLiteral);
         }
     }
 
     // A data type's value: its default with each given field set.
     Value dataType(meta::Type const& type, json const& node) {
         if (!node.is_object()) {
-            raise("WrongValueKind");
+            raise(keys::io::WrongValueKind);
         }
         auto const* serializer = meta::PropertySerializerRegistry::getInstance()->getDatatypeSerializer(type);
         std::vector<PropertyInfo> const& fields = m_types.of(type).properties;
@@ -568,10 +569,10 @@ private:
             At at(*this, name);
             auto field = std::find_if(fields.begin(), fields.end(), [&](PropertyInfo const& p) { return p.name == name; });
             if (field == fields.end() || field->shape != Shape::Value) {
-                raise("UnknownProperty");
+                raise(keys::io::UnknownProperty);
             }
             if (field->derived) {
-                raise("ReadOnlyProperty");
+                raise(keys::io::ReadOnlyProperty);
             }
             result = serializer->setPropertyValue(result, field->property, value(field->form, field->property, member));
         }
@@ -593,36 +594,36 @@ void Parser::parseFile(std::u16string const& path, UpdateModelURI /*update*/) {
     std::error_code error;
     std::uintmax_t const size = std::filesystem::file_size(file, error);
     if (error) {
-        fail("CannotReadFile", fl::i18n::ustring_to_utf8(path));
+        fail(keys::io::CannotReadFile, fl::i18n::ustring_to_utf8(path));
     }
     if (size > maxFileSize) {
-        fail("FileTooLarge", std::to_string(maxFileSize));
+        fail(keys::io::FileTooLarge, std::to_string(maxFileSize));
     }
     std::ifstream in(file, std::ios::binary);
     std::string text(static_cast<std::size_t>(size), '\0');
     if (!in.read(text.data(), static_cast<std::streamsize>(size)) || in.peek() != std::ifstream::traits_type::eof()) {
-        fail("CannotReadFile", fl::i18n::ustring_to_utf8(path));
+        fail(keys::io::CannotReadFile, fl::i18n::ustring_to_utf8(path));
     }
     parseText(text);
 }
 
 void JSONParser::parseText(std::string_view text) {
     if (!getTargetModel()) {
-        kf::zero::detail::raise("kf0:messages", "CannotCreateWithoutModel");
+        kf::zero::detail::raise(kf::zero::keys::messages::CannotCreateWithoutModel);
     }
     if (text.size() > maxFileSize) {
-        fail("FileTooLarge", std::to_string(maxFileSize));
+        fail(keys::io::FileTooLarge, std::to_string(maxFileSize));
     }
     json document;
     try {
         CheckingBuilder builder(document);
         json::sax_parse(text, &builder);
     } catch (json::exception const& e) {
-        fail("InvalidJSON", e.what());
+        fail(keys::io::InvalidJSON, e.what());
     } catch (TooDeep const&) {
-        fail("NestingTooDeep", std::to_string(maxDepth));
+        fail(keys::io::NestingTooDeep, std::to_string(maxDepth));
     } catch (DuplicateMember& duplicate) {
-        fail("DuplicateMember", std::move(duplicate.pointer));
+        fail(keys::io::DuplicateMember, std::move(duplicate.pointer));
     }
     Loader(getTargetModel()).load(document);
 }

@@ -23,7 +23,7 @@ using json = nlohmann::json;
 using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
 [[noreturn]] void cannotWrite(meta::Property const& property) {
-    detail::fail("CannotWriteValue", fl::i18n::ustring_to_utf8(property->getQualifiedName()));
+    detail::fail(keys::io::CannotWriteValue, fl::i18n::ustring_to_utf8(property->getQualifiedName()));
 }
 
 // Whether the text is well-formed UTF-8, or UTF-16 without a lone surrogate.
@@ -133,7 +133,7 @@ private:
 
     static void enter(int level) {
         if (level > JSONParser::maxDepth) {
-            detail::fail("NestingTooDeep", std::to_string(JSONParser::maxDepth));
+            detail::fail(keys::io::NestingTooDeep, std::to_string(JSONParser::maxDepth));
         }
     }
 
