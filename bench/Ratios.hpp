@@ -130,6 +130,8 @@ inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
     benchmark::Initialize(&count, args.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // A judged ratio or scaling whose benchmark did not run is printed as
+    // missing; one that is only printed is left out.
     for (Ratio const& r : ratios) {
         double const measured = reporter.ns(r.measured) / r.measuredScale;
         double const baseline = reporter.ns(r.baseline) / r.baselineScale;
@@ -141,27 +143,46 @@ inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
             } else {
                 std::printf("%s: %.3f ns against %.3f ns, ratio %.2f\n", r.label.c_str(), measured, baseline, ratio);
             }
+        } else if (r.limit > 0) {
+            std::string const missing = measured > 0 ? r.baseline
+                                        : baseline > 0 ? r.measured
+                                                       : r.measured + " and " + r.baseline;
+            std::printf("%s: not measured, %s did not run (limit %.2f)  MISSING\n", r.label.c_str(), missing.c_str(),
+                        r.limit);
         }
     }
     for (Scaling const& s : scalings) {
+        bool const judged = s.limit > 0 || s.ceiling > 0;
         std::string line;
+        bool missing = false;
+        bool measured = false;
         double least = 0.0;
         double most = 0.0;
         for (long n : s.counts) {
             double const ns = reporter.ns(s.family + "/" + std::to_string(n));
+            char text[64];
             if (ns > 0) {
                 double const each = ns / double(n);
-                least = line.empty() ? each : std::min(least, each);
+                least = measured ? std::min(least, each) : each;
                 most = std::max(most, each);
-                char text[64];
+                measured = true;
                 std::snprintf(text, sizeof text, "%s%ld: %.1f ns", line.empty() ? "" : ", ", n, each);
-                line += text;
+            } else if (judged) {
+                missing = true;
+                std::snprintf(text, sizeof text, "%s%ld: missing", line.empty() ? "" : ", ", n);
+            } else {
+                continue;
             }
+            line += text;
         }
         if (line.empty()) {
             continue;
         }
         std::printf("scaling of %s, per element: %s", s.label.c_str(), line.c_str());
+        if (missing) {
+            std::printf("; not judged  MISSING\n");
+            continue;
+        }
         if (s.limit > 0) {
             double const spread = most / least;
             std::printf("; largest over smallest %.2f (limit %.2f)%s", spread, s.limit,

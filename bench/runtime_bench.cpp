@@ -1,9 +1,8 @@
 // checkCompatible of a registered enum resolves its type by name once per
 // version of the registry's names and then compares by identity: against
 // the plain floor of that check (the value's kind and type pointer compared
-// with a type resolved once per version), and, printed beside, against the
+// with a type held in a plain struct), and, printed beside, against the
 // hash-map find of the name that a lookup on every call would cost.
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,38 +69,31 @@ void UnorderedMapFind(benchmark::State& state) {
     }
 }
 
-// The floor: a value's kind and type pointer against a type resolved once
-// for each version of a table of names, as the check must be while types
-// may be registered.
-struct PlainHead {
+// The floor: the same check in plain C++, a value's kind and type pointer
+// compared with the type that a plain struct holds.
+struct PlainType {
+    int id;
+};
+struct PlainValue {
     int kind;
-    void const* type;
+    PlainType const* type;
 };
-std::atomic<std::uint64_t> plainNamesVersion{1};
-struct PlainResolved {
-    std::atomic<std::uint64_t> version{~std::uint64_t(0)};
-    std::atomic<void const*> type{nullptr};
+struct PlainTypes {
+    PlainType const* context;
 };
-int const plainContext = 0;
+PlainType const plainContext{1};
 
-[[gnu::noinline]] void plainResolve(PlainResolved& resolved, std::uint64_t version) {
-    resolved.type.store(&plainContext, std::memory_order_relaxed);
-    resolved.version.store(version, std::memory_order_release);
-}
 [[gnu::noinline]] void refuse() {
-    benchmark::DoNotOptimize(plainNamesVersion.load());
+    benchmark::DoNotOptimize(plainContext.id);
 }
 
 void PlainIdentityCheck(benchmark::State& state) {
-    static PlainResolved resolved;
-    PlainHead head{1, &plainContext};
+    PlainTypes types{&plainContext};
+    PlainValue value{1, &plainContext};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(head);
-        std::uint64_t const version = plainNamesVersion.load(std::memory_order_acquire);
-        if (resolved.version.load(std::memory_order_acquire) != version) {
-            plainResolve(resolved, version);
-        }
-        if (head.type == nullptr || head.kind != 1 || head.type != resolved.type.load(std::memory_order_relaxed)) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(types);
+        if (value.type == nullptr || value.kind != 1 || value.type != types.context) {
             refuse();
         }
         benchmark::ClobberMemory();
@@ -116,7 +108,7 @@ BENCHMARK(UnorderedMapFind);
 
 int main(int argc, char** argv) {
     return bench::runAndReport(argc, argv,
-                               {{"checkCompatible<Context> against comparing with a type resolved once per version",
+                               {{"checkCompatible<Context> against comparing with a type held in a plain struct",
                                  "CheckCompatibleRegisteredEnum", "PlainIdentityCheck", 2.0},
                                 {"checkCompatible<Context> against an unordered_map find of the name",
                                  "CheckCompatibleRegisteredEnum", "UnorderedMapFind", 0.0}});

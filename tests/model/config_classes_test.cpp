@@ -90,4 +90,31 @@ TEST(ConfigClasses, ADestroyedRangeIsHeldAsDeadAndTheFarEndClearsOnlyItsOwn) {
     EXPECT_TRUE(testsupport::consistent(model));
 }
 
+// A plain single reference has no named builder getter; the generic one
+// answers what was given.
+template <class B>
+concept NamesRangeGetter = requires(B const& b) { b.getRange(); };
+static_assert(!NamesRangeGetter<Classification::Builder>);
+static_assert(requires(Classification::Builder const& b) { b.getCategory(); });
+
+TEST(ConfigClasses, ABuilderAnswersAGivenReferenceThroughItsGenericGetter) {
+    Model const model = Model::create();
+    MetricRange const low = range(model, 0.0, 0.5);
+    Classification::Builder builder(model);
+    EXPECT_FALSE(builder.get<Classification::Range>().getImpl());
+    builder.doSetRange(low);
+    EXPECT_EQ(builder.get<Classification::Range>(), low);
+    EXPECT_EQ(builder.create()->getRange(), low);
+    EXPECT_TRUE(testsupport::consistent(model));
+}
+
+TEST(ConfigClasses, ACollectionsTwoGettersAnswerOneCollectionThatAConstHandleChanges) {
+    Model const model = Model::create();
+    Threshold const threshold = Threshold::create(model);
+    EXPECT_EQ(&threshold.getClassifications(), &threshold.getClassificationsMutable());
+    threshold.getClassifications().push_back(Classification::create(model));
+    EXPECT_EQ(threshold.getClassificationsMutable().size(), 1u);
+    EXPECT_TRUE(testsupport::consistent(model));
+}
+
 }  // namespace
