@@ -129,6 +129,17 @@ public:
     }
 };
 
+// 1: the qualified name of the handle's class; 2: the member called.
+class CannotCallOnEmptyHandle : public detail::MessageKey {
+public:
+    template <detail::Utf16Argument A, detail::Utf16Argument B>
+    CannotCallOnEmptyHandle(A const& className, B const& member)
+        : MessageKey(::kf::zero::keys::messages::CannotCallOnEmptyHandle) {
+        store(0, className);
+        store(1, member);
+    }
+};
+
 // 1: the name of the primitive type.
 class NoSuchType : public detail::MessageKey {
 public:

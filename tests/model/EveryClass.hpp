@@ -4,12 +4,14 @@
 // descriptors: they agree with the meta-model, a builder without values gives
 // the defaults, every property round-trips reflectively, a copy carries the
 // values, the named members of handle, implementation and builder do what the
-// generic ones do, and the class is registered. The suite is instantiated
+// generic ones do, the builder's take child builders of the framework's type,
+// the handle's refuse an empty handle, and the class is registered. The suite is instantiated
 // over the classes in several files (one instantiation each keeps them quick
 // to build); a new class is covered by adding it to one of their lists, and
 // its member list to the named members there (EVERYCLASS_NAMED_MEMBERS).
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -35,6 +37,8 @@ using kf::zero::Model;
 using kf::zero::ModelElement;
 using kf::zero::Value;
 using dashboard::model::Kind;
+using testsupport::Argument;
+using testsupport::raises;
 using Tag = ModelElement::Impl::ReflectionPrivateTag;
 
 // A value of each property type that differs from its default.
@@ -80,6 +84,7 @@ struct Named;
 #define EVERYCLASS_NAMED_PROPERTY(X, Name, ...)                                                    \
     template <>                                                                                    \
     struct Named<X, X::Name> {                                                                     \
+        static constexpr char16_t const* name = u"" #Name;                                         \
         static decltype(auto) get(auto const& on) { return on.get##Name(); }                       \
         static void set(auto const& on, auto const& value) { on.set##Name(value); }                \
         static bool has(auto const& on) { return on.has##Name(); }                                 \
@@ -126,6 +131,17 @@ auto childBuilder(Model const& model) {
         return std::make_unique<DoubleValue::Builder>(model);
     } else {
         return std::make_unique<typename C::Builder>(model);
+    }
+}
+
+// A builder of class C, or of a concrete class derived from it, as the
+// meta-package's builder factories give it.
+template <class C>
+std::unique_ptr<ModelElement::Builder> genericChildBuilder(Model const& model) {
+    if constexpr (std::is_abstract_v<typename C::Impl>) {
+        return MetaPackageDashboard_datamodel::createBuilder<DoubleValue>(model);
+    } else {
+        return MetaPackageDashboard_datamodel::createBuilder<C>(model);
     }
 }
 
@@ -329,6 +345,101 @@ TYPED_TEST_P(EveryClass, NamedMembersDoWhatTheGenericOnesDo) {
     }
 }
 
+// The named builder members of a containment take a child builder as the
+// framework's builder type too: one of a conforming class is given, one of
+// another class or a missing one is refused with nothing given.
+TYPED_TEST_P(EveryClass, NamedBuilderMembersTakeAChildBuilderOfTheFrameworksType) {
+    using X = TypeParam;
+    if constexpr (TestFixture::concrete && HasNamedMembers<X>) {
+        Model const& model = this->model;
+        typename X::Builder builder(model);
+        typename X::Builder refusing(model);
+        using Generic = std::unique_ptr<ModelElement::Builder>;
+        auto const foreign = [&] { return Generic(std::make_unique<testmodel::Node::Builder>(model)); };
+        forEachDescriptor(typename X::Properties{}, [&]<class P>() {
+            using N = Named<X, P>;
+            if constexpr (P::kind == Kind::Contained || P::kind == Kind::Sequence || P::kind == Kind::Map) {
+                kf::zero::meta::Type const type = P::property()->getType();
+                ASSERT_FALSE(testmodel::Node::metaClass()->conformsTo(type));
+                std::vector<Argument> const incompatible{Argument(testmodel::Node::metaClass()->getQualifiedName()),
+                                                         Argument(type->getQualifiedName())};
+                if constexpr (P::kind == Kind::Contained) {
+                    EXPECT_TRUE(raises([&] { N::setIn(refusing, foreign()); }, "kf0:messages",
+                                       "CannotAddIncompatibleTypes", incompatible));
+                    EXPECT_TRUE(raises([&] { N::doSetIn(refusing, foreign()); }, "kf0:messages",
+                                       "CannotAddIncompatibleTypes", incompatible));
+                    EXPECT_EQ(&N::doSetIn(builder, genericChildBuilder<typename P::Child>(model)), &builder);
+                    EXPECT_EQ(&N::setIn(builder, genericChildBuilder<typename P::Child>(model)), &builder);
+                } else {
+                    EXPECT_TRUE(raises([&] { N::doAddIn(refusing, foreign()); }, "kf0:messages",
+                                       "CannotAddIncompatibleTypes", incompatible));
+                    EXPECT_TRUE(raises([&] { N::doAddIn(refusing, Generic()); }, "kf0:messages", "InvalidValue"));
+                    EXPECT_TRUE(raises([&] { N::doAddIn(refusing, decltype(childBuilder<typename P::Child>(model))()); },
+                                       "kf0:messages", "InvalidValue"));
+                    EXPECT_EQ(&N::doAddIn(builder, genericChildBuilder<typename P::Child>(model)), &builder);
+                }
+                EXPECT_TRUE(builder.getGiven().test(P::index())) << "property " << P::index();
+            }
+        });
+        EXPECT_TRUE(refusing.getGiven().none());
+        X const made = builder.create();
+        X const untouched = refusing.create();
+        forEachDescriptor(typename X::Properties{}, [&]<class P>() {
+            using N = Named<X, P>;
+            if constexpr (P::kind == Kind::Contained) {
+                ASSERT_TRUE(N::has(made)) << "property " << P::index();
+                EXPECT_EQ(N::get(made).getImpl()->basicContainer(), made.getImpl());
+                EXPECT_FALSE(N::has(untouched));
+            } else if constexpr (P::kind == Kind::Sequence || P::kind == Kind::Map) {
+                ASSERT_EQ(N::get(made).size(), 1u) << "property " << P::index();
+                EXPECT_FALSE(N::has(untouched));
+            }
+        });
+        EXPECT_TRUE(testsupport::consistent(model));
+    }
+}
+
+// Every named member of a handle, called on an empty handle, raises
+// CannotCallOnEmptyHandle with the class and the member; `->` stays a plain
+// pointer access.
+TYPED_TEST_P(EveryClass, NamedMembersOfAnEmptyHandleAreRefused) {
+    using X = TypeParam;
+    if constexpr (HasNamedMembers<X>) {
+        Model const& model = this->model;
+        X const empty;
+        static_assert(noexcept(empty.operator->()));
+        EXPECT_EQ(empty.operator->(), nullptr);
+        std::u16string const cls = X::metaClass()->getQualifiedName();
+        auto const refused = [&](std::function<void()> const& call, std::u16string const& member) {
+            return raises(call, "kf0:messages", "CannotCallOnEmptyHandle", {Argument(cls), Argument(member)});
+        };
+        forEachDescriptor(typename X::Properties{}, [&]<class P>() {
+            using N = Named<X, P>;
+            std::u16string const name = N::name;
+            EXPECT_TRUE(refused([&] { static_cast<void>(N::get(empty)); }, u"get" + name));
+            if constexpr (P::kind == Kind::Value || P::kind == Kind::Key) {
+                EXPECT_TRUE(refused([&] { N::set(empty, sample<typename P::Type>()); }, u"set" + name));
+            } else if constexpr (P::kind == Kind::Contained || P::kind == Kind::Reference) {
+                EXPECT_TRUE(refused([&] { N::has(empty); }, u"has" + name));
+                EXPECT_TRUE(refused([&] { N::set(empty, typename P::Child()); }, u"set" + name));
+            } else if constexpr (P::stored) {
+                EXPECT_TRUE(refused([&] { N::has(empty); }, u"has" + name));
+                EXPECT_TRUE(refused([&] { static_cast<void>(N::getMutable(empty)); }, u"get" + name + u"Mutable"));
+            }
+            if constexpr (P::kind == Kind::Contained || P::kind == Kind::Sequence || P::kind == Kind::Map) {
+                auto child = childBuilder<typename P::Child>(model);
+                EXPECT_TRUE(refused([&] { N::createInto(empty, *child); }, u"createInto" + name));
+            }
+        });
+        if constexpr (requires(X x, Model m) { x->copy(m); }) {
+            EXPECT_TRUE(refused([&] { empty.copy(model); }, u"copy"));
+        } else if constexpr (requires(X x, Model m) { x->copy(m, false); }) {
+            EXPECT_TRUE(refused([&] { empty.copy(model, false); }, u"copy"));
+        }
+        EXPECT_EQ(model.getImpl()->size(), 0u);
+    }
+}
+
 TYPED_TEST_P(EveryClass, IsRegisteredWithItsFactories) {
     using X = TypeParam;
     auto* registry = kf::zero::meta::MetaRegistry::getInstance();
@@ -348,6 +459,7 @@ TYPED_TEST_P(EveryClass, IsRegisteredWithItsFactories) {
 REGISTER_TYPED_TEST_SUITE_P(EveryClass, DescriptorsAgreeWithTheMetaModel, ABuilderWithoutValuesGivesTheDefaults,
                             EveryPropertyRoundTripsReflectively, ACopyCarriesTheValues,
                             NamedMembersDoWhatTheGenericOnesDo,
-                            IsRegisteredWithItsFactories);
+                            NamedBuilderMembersTakeAChildBuilderOfTheFrameworksType,
+                            NamedMembersOfAnEmptyHandleAreRefused, IsRegisteredWithItsFactories);
 
 }  // namespace everyclass

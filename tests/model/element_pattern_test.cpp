@@ -14,8 +14,10 @@
 #include "Journal.hpp"
 #include "Messages.hpp"
 #include "Owner.hpp"
+#include "Consistency.hpp"
 #include "TestModel.hpp"
 #include "model/data/AlgorithmDependency.hpp"
+#include "model/data/DistributionValue.hpp"
 #include "model/data/ParameterMetaInfo.hpp"
 #include "model/data/ParameterValue.hpp"
 #include "model/data/SingleValues.hpp"
@@ -237,6 +239,66 @@ TEST(Creation, CreateIntoPutsTheNewChildIntoItsContainment) {
     MetricDynamicValue const value = made->createIntoValue(number);
     EXPECT_EQ(made->getValue(), value);
     EXPECT_EQ(value.getImpl()->basicContainer(), made.getImpl());
+}
+
+// A builder's child builders follow its model: createInto puts the whole
+// tree into the owner's model, whether the children came without a model
+// (and took the one of an earlier creation) or with one of their own, and
+// whether the earlier creation was a plain one or a createInto.
+TEST(Creation, ChildBuildersFollowTheirBuildersModel) {
+    struct Case {
+        char const* name;
+        bool childrenHaveAModel;
+        bool firstIntoAnOwner;
+    };
+    for (Case const c : {Case{"children without a model, created", false, false},
+                         Case{"children without a model, created into an owner", false, true},
+                         Case{"children with a model, created", true, false},
+                         Case{"children with a model, created into an owner", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Model const first = Model::create();
+        Model const second = Model::create();
+        Model const childModel = c.childrenHaveAModel ? first : Model();
+        auto edges = std::make_unique<DistributionValue::Builder>(childModel);
+        edges->doAddBinEdges(std::make_unique<DoubleValue::Builder>(childModel));
+        ParameterValue::Builder builder(first);
+        builder.setID(u"k").setValue(std::move(edges));
+        ParameterValue const earlier =
+            c.firstIntoAnOwner ? Owner::create(first)->createInto<Owner::Parameters>(builder) : builder.create();
+        std::size_t const inFirst = first.getImpl()->size();
+
+        Owner const owner = Owner::create(second);
+        ParameterValue const made = owner->createInto<Owner::Parameters>(builder);
+        auto const value = dashboard::model::cast<DistributionValue>(made->getValue());
+        ASSERT_TRUE(value);
+        ASSERT_EQ(value->getBinEdges().size(), 1u);
+        ModelElement const edge = *value->getBinEdges().begin();
+        for (ModelElement const& element : {ModelElement(made), ModelElement(value), edge}) {
+            EXPECT_EQ(element.getImpl()->getModelImpl(), second.getImpl());
+        }
+        EXPECT_EQ(second.getImpl()->size(), 4u);
+        EXPECT_EQ(first.getImpl()->size(), inFirst);
+        EXPECT_TRUE(earlier);
+        EXPECT_TRUE(testsupport::consistent(first));
+        EXPECT_TRUE(testsupport::consistent(second));
+    }
+}
+
+TEST(Creation, AChildBuilderWithoutAModelTakesTheModelOfEachCreation) {
+    Model const first = Model::create();
+    Model const second = Model::create();
+    ParameterValue::Builder builder(first);
+    builder.setValue(std::make_unique<DoubleValue::Builder>());
+    ParameterValue const earlier = builder.create();
+    builder.setModel(second);
+    ParameterValue const made = builder.create();
+    ASSERT_TRUE(made->getValue());
+    EXPECT_EQ(made->getValue().getImpl()->getModelImpl(), second.getImpl());
+    EXPECT_EQ(earlier->getValue().getImpl()->getModelImpl(), first.getImpl());
+    EXPECT_EQ(first.getImpl()->size(), 2u);
+    EXPECT_EQ(second.getImpl()->size(), 2u);
+    EXPECT_TRUE(testsupport::consistent(first));
+    EXPECT_TRUE(testsupport::consistent(second));
 }
 
 // --- setters -------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "Locales.hpp"
 #include "model/data/SingleValues.hpp"
 #include "runtime/MessageKeys.hpp"
+#include "runtime/HostError.hpp"
 #include "runtime/Raise.hpp"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vx/vx.hpp>
 
 #include "runtime/MessageKeys.hpp"
+#include "runtime/HostError.hpp"
 #include "runtime/Raise.hpp"
 
 namespace metric::data::hq::detail {

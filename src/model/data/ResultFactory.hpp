@@ -6,7 +6,6 @@
 
 #include <dqx/Artifact.hpp>
 #include <kf0/Element.hpp>
-#include <tobs/factory/BindingRegistry.hpp>
 
 #include "model/data/ArtifactReference.hpp"
 #include "model/data/Result.hpp"
@@ -21,16 +20,19 @@ namespace metric::data {
 // must be alive (InvalidValue), the model too (CannotCreateWithoutModel).
 // An element of another class under an artifact's UUID refuses the call
 // before its first step (CannotAddIncompatibleTypes).
-class ResultFactory : public tobs::factory::full::StdShareable {
+class ResultFactory {
 public:
-    // A new factory on the model, owned by a new shared pointer.
+    // A new factory on the model, owned by a new shared pointer; it is also
+    // a shareable host object (tobs::factory::full::StdShareable), so that
+    // this header needs none of the host's.
     static std::shared_ptr<ResultFactory> get(kf::zero::Model model);
 
     explicit ResultFactory(kf::zero::Model model);
-    ~ResultFactory() override;
+    virtual ~ResultFactory();
 
-    int getSharingType() const override;
-    std::string getFullyQualifiedTobsTypeName() const override;
+    // As a host object: shared as type 0 under "metric.internal.ResultFactory".
+    virtual int getSharingType() const;
+    virtual std::string getFullyQualifiedTobsTypeName() const;
 
     kf::zero::Model getModel() const;
 

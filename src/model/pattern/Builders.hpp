@@ -10,6 +10,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "model/pattern/Element.hpp"
 
@@ -21,7 +22,7 @@ template <class Base, bool = Generated<Base>>
 struct SuperclassLayers {
     using Values = ModelElement::Builder;
     template <class B>
-    using Layer = ModelElement::Builder;
+    using Layer = TreeBuilder;
 };
 
 template <class Base>
@@ -30,6 +31,11 @@ struct SuperclassLayers<Base, true> {
     template <class B>
     using Layer = typename Base::template BuilderBase<B>;
 };
+
+// Whether a builder holds child builders for P (a containment).
+template <class P>
+concept takesChildBuilders = isStored<P> && (std::is_same_v<typename P::Given, std::unique_ptr<ModelElement::Builder>> ||
+                                             std::is_same_v<typename P::Given, std::vector<std::unique_ptr<ModelElement::Builder>>>);
 
 template <class P, bool = isStored<P>>
 struct GivenOf {
@@ -75,14 +81,29 @@ public:
         }
     }
 
-    // Creates a child builder's element within this builder's creation.
+    // Creates a child builder's element within this builder's creation. A
+    // child without a model of its own is created in the creation's model
+    // and left without one again, so that it follows this builder's model.
     ModelElement createChild(ModelElement::Builder& child) const {
+        struct Borrowed {
+            ModelElement::Builder* child;
+            ~Borrowed() {
+                if (child) {
+                    child->setModel(Model());
+                }
+            }
+        } const borrowed{child.getModel() ? nullptr : &child};
         if (ModelElement::Builder::Orchestrator* orchestrator = m_builder.getOrchestrator()) {
             orchestrator->addBuilder(child);
-        } else if (!child.getModel()) {
+        } else if (borrowed.child) {
             child.setModel(m_builder.getModel());
         }
         return child.create();
+    }
+
+    // Puts the child builders held here into the model, with theirs.
+    void childrenFollow(Model const& model) {
+        (childrenOf<Ps>(model), ...);
     }
 
     // The index of the property that takes the value, or -1: one value of a
@@ -107,6 +128,20 @@ public:
     }
 
 private:
+    template <class P>
+    void childrenOf(Model const& model) {
+        if constexpr (!takesChildBuilders<P>) {
+        } else if constexpr (P::singleInBuilder) {
+            if (auto& child = stored<P>()) {
+                setModelOfTree(*child, model);
+            }
+        } else {
+            for (auto& child : stored<P>()) {
+                setModelOfTree(*child, model);
+            }
+        }
+    }
+
     template <class P>
     bool takeValue(kf::zero::Value const& value) {
         if constexpr (isStored<P>) {
@@ -146,20 +181,28 @@ public:
     BuilderImpl const& values() const noexcept { return *this; }
 
     // Gives a single property its value, referred element or child builder
-    // (replacing an earlier one); marks it as given.
+    // (replacing an earlier one); marks it as given. A child builder of the
+    // framework's type is taken when its class conforms to the property's
+    // (CannotAddIncompatibleTypes otherwise, nothing given).
     template <class P, class Argument>
         requires(P::singleInBuilder)
     B& set(Argument&& argument) {
-        P::give(BuilderImpl::template stored<P>(), std::forward<Argument>(argument));
+        give<P>(std::forward<Argument>(argument));
         return given<P>();
     }
 
     // Gives a many-valued property one more value, element or child builder,
-    // or values in a list; marks it as given.
+    // or values in a list; marks it as given. A child builder is checked as
+    // for `set`; a null one is refused (InvalidValue).
     template <class P, class Argument>
         requires(!P::singleInBuilder)
     B& add(Argument&& argument) {
-        P::give(BuilderImpl::template stored<P>(), std::forward<Argument>(argument));
+        if constexpr (IsChildBuilder<std::remove_cvref_t<Argument>>::value) {
+            if (!argument) {
+                kf::zero::reportException(kf0::messages::InvalidValue());
+            }
+        }
+        give<P>(std::forward<Argument>(argument));
         return given<P>();
     }
     template <class P>
@@ -183,6 +226,11 @@ public:
     }
 
     void setOrAdd(kf::zero::meta::Property const& property, kf::zero::Value const& value) override { take(property, value); }
+
+    void setModelOfTree(Model const& model) override {
+        SuperclassLayer::setModelOfTree(model);
+        BuilderImpl::childrenFollow(model);
+    }
 
     void setOrAdd(kf::zero::meta::Property const& property, std::unique_ptr<ModelElement::Builder>& child) override {
         take(property, child);
@@ -209,6 +257,26 @@ protected:
     }
 
 private:
+    template <class T>
+    struct IsChildBuilder : std::false_type {};
+    template <class T>
+    struct IsChildBuilder<std::unique_ptr<T>> : std::is_base_of<ModelElement::Builder, T> {};
+
+    template <class P, class Argument>
+    void give(Argument&& argument) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<Argument>, std::unique_ptr<ModelElement::Builder>>) {
+            static_assert(takesChildBuilders<P>, "the property takes no child builder");
+            if (argument && !argument->getMetaClass()->conformsTo(P::property()->getType())) {
+                kf::zero::reportException(kf0::messages::CannotAddIncompatibleTypes(
+                    argument->getMetaClass()->getQualifiedName(), P::property()->getType()->getQualifiedName()));
+            }
+            std::unique_ptr<ModelElement::Builder> child = std::move(argument);
+            P::takeChild(BuilderImpl::template stored<P>(), child);
+        } else {
+            P::give(BuilderImpl::template stored<P>(), std::forward<Argument>(argument));
+        }
+    }
+
     template <class Input>
     void take(kf::zero::meta::Property const& property, Input& input) {
         int const index = chainSetOrAdd(property, input);

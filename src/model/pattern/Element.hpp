@@ -9,6 +9,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include "model/pattern/Descriptors.hpp"
+#include "model/pattern/TreeBuilder.hpp"
 
 namespace dashboard::model {
 
@@ -102,14 +103,15 @@ public:
         P::basicSet(self(), element);
     }
 
-    // Creates an element from the wrapped builder in this element's model and
-    // puts it into the containment P, in one transaction.
+    // Creates an element from the wrapped builder in this element's model
+    // (its child builders follow) and puts it into the containment P, in one
+    // transaction.
     template <class P>
     typename P::Child createInto(typename P::Child::BuilderWrapper wrapper, boost::uuids::uuid const& uuid = {})
         requires requires(typename X::Impl& e, ModelElement::Builder& b) { P::createInto(e, b, boost::uuids::uuid()); }
     {
         ModelElement::Builder& builder = wrapper.get();
-        builder.setModel(this->getModel());
+        setModelOfTree(builder, this->getModel());
         kf::zero::Transaction transaction = openTransaction(self());
         typename P::Child const child = P::createInto(self(), builder, uuid);
         transaction.commit(boost::none);

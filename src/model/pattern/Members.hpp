@@ -21,7 +21,8 @@
 // - DASHBOARD_HANDLE_MEMBERS(c, LIST), in the handle: the descriptors,
 //   `Properties`, the static query terms, the forwarders to `X::Impl`
 //   (getP, setP, hasP, getPMutable, createIntoP where the Impl has them, and
-//   the operations) and `BuilderMembers`, the named members of `X::Builder`
+//   the operations; on an empty handle each raises CannotCallOnEmptyHandle)
+//   and `BuilderMembers`, the named members of `X::Builder`
 //   (setP, doSetP, getP for single properties; doAddP, doClearP for lists);
 // - DASHBOARD_IMPL_MEMBERS(LIST), in `X::Impl`: getP, setP, hasP,
 //   getPMutable, basicSetP and createIntoP as the property's kind has them;
@@ -38,11 +39,21 @@
 
 namespace dashboard::model {
 
-// The element behind a handle, for the generated forwarders: the pack only
-// defers the lookup until the implementation is complete.
+// Refuses a named member called on an empty handle of the class.
+[[noreturn]] inline void refuseEmptyHandle(kf::zero::meta::Class const& cls, char16_t const* member) {
+    kf::zero::reportException(kf0::messages::CannotCallOnEmptyHandle(cls->getQualifiedName(), std::u16string(member)));
+}
+
+// The element behind a handle, for the generated forwarders; an empty
+// handle is refused (CannotCallOnEmptyHandle: the class, the member). The
+// pack only defers the lookup until the implementation is complete.
 template <class... Deferred, class H>
-auto implOf(H const& handle) noexcept {
-    return handle.operator->();
+auto implOf(H const& handle, char16_t const* member) {
+    auto* impl = handle.operator->();
+    if (!impl) [[unlikely]] {
+        refuseEmptyHandle(H::metaClass(), member);
+    }
+    return impl;
 }
 
 // The property list of the descriptors after the first type.
@@ -121,11 +132,11 @@ struct PropertiesAfter {
 
 // --- handle forwarders: each exists where the Impl has the member ---------------
 
-#define DASHBOARD_FORWARD(member)                                                            \
-    template <class... A>                                                                    \
-    auto member(A&&... a) const                                                              \
-        -> decltype(::dashboard::model::implOf<A...>(*this)->member(std::forward<A>(a)...)) { \
-        return ::dashboard::model::implOf<A...>(*this)->member(std::forward<A>(a)...);      \
+#define DASHBOARD_FORWARD(member)                                                                    \
+    template <class... A>                                                                            \
+    auto member(A&&... a) const                                                                      \
+        -> decltype(::dashboard::model::implOf<A...>(*this, u"" #member)->member(std::forward<A>(a)...)) { \
+        return ::dashboard::model::implOf<A...>(*this, u"" #member)->member(std::forward<A>(a)...);      \
     }
 
 #define DASHBOARD_FORWARDERS(c, Kind, ...) DASHBOARD_MEMBER_KIND(FORWARDERS, Kind, __VA_ARGS__)

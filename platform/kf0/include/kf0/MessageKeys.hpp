@@ -19,6 +19,7 @@
     _(messages, "kf0:messages", CannotSetReadOnlyProperty, 1)             \
     _(messages, "kf0:messages", NoSuchProperty, 2)                        \
     _(messages, "kf0:messages", NoSuchType, 1)                            \
+    _(messages, "kf0:messages", CannotCallOnEmptyHandle, 2)               \
     _(messages, "kf0:messages", NoSuchOperation, 0)                       \
     _(messages, "kf0:messages", DuplicateElementId, 0)                    \
     _(messages, "kf0:messages", ModelIsFrozen, 0)                         \
