@@ -102,6 +102,21 @@ TEST(EmptyMetaInformation, HasNothingForALocale) {
                        "MetricMetaInfoNotAvailable", {std::u16string(u"fr")}));
 }
 
+// The chain of the README's program on a locale name that does not read: a
+// named member of the empty handle found raises, naming class and member.
+TEST(EmptyMetaInformation, ANamedMemberOfWhatAnUnreadableLocaleFindsRaises) {
+    Model const model = Model::create();
+    AlgorithmDynamicProperties const algorithm = withLocales(model, {"de", "en"});
+    EXPECT_TRUE(raises([&] { algorithm.getMetaInfoForLocale("C").getName(); }, "kf0:messages",
+                       "CannotCallOnEmptyHandle",
+                       {std::u16string(u"metric.data.AlgorithmMetaInfo"), std::u16string(u"getName")}));
+    EXPECT_TRUE(raises([&] { AlgorithmDynamicProperties().getMetaInfoForLocale("en"); }, "kf0:messages",
+                       "CannotCallOnEmptyHandle",
+                       {std::u16string(u"metric.data.AlgorithmDynamicProperties"),
+                        std::u16string(u"getMetaInfoForLocale")}));
+    EXPECT_TRUE(consistent(model));
+}
+
 // --- adding locales and dependencies ------------------------------------------------
 
 TEST(AddLocale, TheEmptyLocaleReplacesEverythingAndANamedOneReplacesIt) {
