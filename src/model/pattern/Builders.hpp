@@ -34,8 +34,9 @@ struct SuperclassLayers<Base, true> {
 
 // Whether a builder holds child builders for P (a containment).
 template <class P>
-concept takesChildBuilders = isStored<P> && (std::is_same_v<typename P::Given, std::unique_ptr<ModelElement::Builder>> ||
-                                             std::is_same_v<typename P::Given, std::vector<std::unique_ptr<ModelElement::Builder>>>);
+concept takesChildBuilders =
+    isStored<P> && (std::is_same_v<typename P::Given, std::unique_ptr<ModelElement::Builder>> ||
+                    std::is_same_v<typename P::Given, std::vector<std::unique_ptr<ModelElement::Builder>>>);
 
 template <class P, bool = isStored<P>>
 struct GivenOf {

@@ -31,6 +31,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <boost/uuid/uuid.hpp>
@@ -41,7 +42,8 @@ namespace dashboard::model {
 
 // Refuses a named member called on an empty handle of the class.
 [[noreturn]] inline void refuseEmptyHandle(kf::zero::meta::Class const& cls, char16_t const* member) {
-    kf::zero::reportException(kf0::messages::CannotCallOnEmptyHandle(cls->getQualifiedName(), std::u16string(member)));
+    kf::zero::reportException(
+        kf0::messages::CannotCallOnEmptyHandle(cls->getQualifiedName(), std::u16string(member)));
 }
 
 // The element behind a handle, for the generated forwarders; an empty
@@ -132,11 +134,11 @@ struct PropertiesAfter {
 
 // --- handle forwarders: each exists where the Impl has the member ---------------
 
-#define DASHBOARD_FORWARD(member)                                                                    \
-    template <class... A>                                                                            \
-    auto member(A&&... a) const                                                                      \
+#define DASHBOARD_FORWARD(member)                                                                      \
+    template <class... A>                                                                              \
+    auto member(A&&... a) const                                                                        \
         -> decltype(::dashboard::model::implOf<A...>(*this, u"" #member)->member(std::forward<A>(a)...)) { \
-        return ::dashboard::model::implOf<A...>(*this, u"" #member)->member(std::forward<A>(a)...);      \
+        return ::dashboard::model::implOf<A...>(*this, u"" #member)->member(std::forward<A>(a)...);        \
     }
 
 #define DASHBOARD_FORWARDERS(c, Kind, ...) DASHBOARD_MEMBER_KIND(FORWARDERS, Kind, __VA_ARGS__)
