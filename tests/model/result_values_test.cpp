@@ -9,7 +9,6 @@
 
 #include <dqx/Artifact.hpp>
 #include <kf0/Element.hpp>
-#include <tobs/factory/BindingRegistry.hpp>
 
 #include "Consistency.hpp"
 #include "Journal.hpp"
@@ -252,14 +251,9 @@ TEST(ResultFactory, DerivedAndEmptyResults) {
 
 TEST(ResultFactory, IsASharedHostObjectOnItsModel) {
     Factory f;
-    auto const shareable = std::dynamic_pointer_cast<tobs::factory::full::StdShareable>(f.factory);
-    ASSERT_NE(shareable, nullptr);
-    std::shared_ptr<tobs::factory::full::StdShareable> const shared = shareable->shared_from_this();
-    EXPECT_EQ(shared, shareable);
-    EXPECT_EQ(f.factory.use_count(), 3);  // one object, one count
+    std::shared_ptr<tobs::factory::full::StdShareable> const shared = f.factory->shared_from_this();
+    EXPECT_EQ(shared.get(), f.factory.get());
     EXPECT_EQ(f.factory->getModel(), f.model);
-    EXPECT_EQ(shareable->getSharingType(), 0);
-    EXPECT_EQ(shareable->getFullyQualifiedTobsTypeName(), "metric.internal.ResultFactory");
     EXPECT_EQ(f.factory->getSharingType(), 0);
     EXPECT_EQ(f.factory->getFullyQualifiedTobsTypeName(), "metric.internal.ResultFactory");
 }

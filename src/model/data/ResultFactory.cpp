@@ -3,27 +3,12 @@
 #include <cstddef>
 #include <utility>
 
-#include <tobs/factory/BindingRegistry.hpp>
-
 #include "model/data/ValueCreation.hpp"
 
 namespace metric::data {
 
-namespace {
-
-// The factory as the host shares it.
-class SharedResultFactory final : public ResultFactory, public tobs::factory::full::StdShareable {
-public:
-    using ResultFactory::ResultFactory;
-
-    int getSharingType() const override { return ResultFactory::getSharingType(); }
-    std::string getFullyQualifiedTobsTypeName() const override { return ResultFactory::getFullyQualifiedTobsTypeName(); }
-};
-
-}  // namespace
-
 std::shared_ptr<ResultFactory> ResultFactory::get(kf::zero::Model model) {
-    return std::make_shared<SharedResultFactory>(std::move(model));
+    return std::shared_ptr<ResultFactory>(new ResultFactory(std::move(model)));
 }
 
 ResultFactory::ResultFactory(kf::zero::Model model) : m_model(std::move(model)) {}

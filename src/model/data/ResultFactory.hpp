@@ -6,6 +6,7 @@
 
 #include <dqx/Artifact.hpp>
 #include <kf0/Element.hpp>
+#include <tobs/factory/Shareable.hpp>
 
 #include "model/data/ArtifactReference.hpp"
 #include "model/data/Result.hpp"
@@ -20,19 +21,16 @@ namespace metric::data {
 // must be alive (InvalidValue), the model too (CannotCreateWithoutModel).
 // An element of another class under an artifact's UUID refuses the call
 // before its first step (CannotAddIncompatibleTypes).
-class ResultFactory {
+class ResultFactory : public tobs::factory::full::StdShareable {
 public:
-    // A new factory on the model, owned by a new shared pointer; it is also
-    // a shareable host object (tobs::factory::full::StdShareable), so that
-    // this header needs none of the host's.
+    // A new factory on the model, owned by a new shared pointer.
     static std::shared_ptr<ResultFactory> get(kf::zero::Model model);
 
     explicit ResultFactory(kf::zero::Model model);
-    virtual ~ResultFactory();
+    ~ResultFactory() override;
 
-    // As a host object: shared as type 0 under "metric.internal.ResultFactory".
-    virtual int getSharingType() const;
-    virtual std::string getFullyQualifiedTobsTypeName() const;
+    int getSharingType() const override;
+    std::string getFullyQualifiedTobsTypeName() const override;
 
     kf::zero::Model getModel() const;
 

@@ -5,6 +5,7 @@
 
 #include <tobs/COSValue.hpp>
 #include <tobs/InternedName.hpp>
+#include <tobs/factory/Shareable.hpp>
 
 namespace tobs::factory {
 
@@ -55,26 +56,4 @@ struct Marshaler<DataTypePolicy> {
     }
 };
 
-namespace full {
-
-// A native object that host objects may stand for; its destruction retracts
-// it (its Wrappable address) from the binding registry.
-class Wrappable {
-public:
-    virtual ~Wrappable();
-
-protected:
-    Wrappable() = default;
-    Wrappable(Wrappable const&) = default;
-    Wrappable& operator=(Wrappable const&) = default;
-};
-
-// A shared native object offered to the host under a host type name.
-class StdShareable : public std::enable_shared_from_this<StdShareable>, public Wrappable {
-public:
-    virtual int getSharingType() const = 0;
-    virtual std::string getFullyQualifiedTobsTypeName() const = 0;
-};
-
-}  // namespace full
 }  // namespace tobs::factory
