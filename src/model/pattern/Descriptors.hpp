@@ -838,6 +838,17 @@ struct References : ElementCollectionKind<References<Member, C>, Member, C, kf::
         return std::make_unique<Collection>(owner, true, References::property().getImpl(), opposite().getImpl());
     }
 
+    // The far end records the owner. A listener that destroys either end
+    // meanwhile refuses the edit (InvalidValue), whose transaction then puts
+    // both ends back.
+    template <class E>
+    static bool inverseAdd(E& e, ModelElement const& element) {
+        Common::inverseAdd(e, element);
+        if (!e.isAlive() || !element.getImpl()->isAlive()) {
+            kf::zero::reportException(kf0::messages::InvalidValue());
+        }
+        return true;
+    }
     template <class E>
     static bool inverseContainsProxyTo(E const& e, ModelElement const& element, bool& result) {
         result = ModelElement::Impl::_basicContainsProxyTo(*e.template field<References>(), element);

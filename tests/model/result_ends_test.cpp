@@ -1,0 +1,178 @@
+// A listener that destroys either end of Result.Artifacts and
+// ArtifactReference.Results while the far end records its side.
+
+#include <iterator>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include <kf0/Collections.hpp>
+#include <kf0/Element.hpp>
+#include <kf0/io/JSONParser.hpp>
+#include <kf0/io/JSONSerializer.hpp>
+
+#include "Consistency.hpp"
+#include "Journal.hpp"
+#include "Messages.hpp"
+#include "ResultsFixture.hpp"
+#include "Uuids.hpp"
+#include "model/data/ArtifactReference.hpp"
+#include "model/data/Result.hpp"
+
+namespace {
+
+using namespace metric::data;
+using kf::zero::Model;
+using kf::zero::ModelElement;
+using kf::zero::ModelEvent;
+using resultstest::reference;
+using resultstest::result;
+using testsupport::consistent;
+using testsupport::dump;
+
+// r1 refers to a and b, r2 to a; c and r3 are free.
+struct Ends {
+    Model model = Model::create();
+    Result r1 = result(model);
+    Result r2 = result(model);
+    Result r3 = result(model);
+    ArtifactReference a = reference(model, u"a");
+    ArtifactReference b = reference(model, u"b");
+    ArtifactReference c = reference(model, u"c");
+
+    Ends() {
+        r1->getArtifactsMutable().push_back(a);
+        r1->getArtifactsMutable().push_back(b);
+        r2->getArtifactsMutable().push_back(a);
+    }
+};
+
+template <class T>
+kf::zero::GenericSequenceInterface& generic(kf::zero::ElementSequence<T>& sequence) {
+    return dynamic_cast<kf::zero::GenericSequenceInterface&>(*sequence.getGenericInterface());
+}
+
+template <class T>
+using Slot = typename kf::zero::ElementSequence<T>::ElementReference;
+
+// An edit that links an owner to a far end, which then records its side.
+struct Link {
+    char const* name;
+    ModelElement (*owner)(Ends&);
+    ModelElement (*far)(Ends&);
+    void (*run)(Ends&);
+};
+
+Link const links[] = {
+    {"PushBackAnArtifact", [](Ends& e) -> ModelElement { return e.r1; }, [](Ends& e) -> ModelElement { return e.c; },
+     [](Ends& e) { e.r1->getArtifactsMutable().push_back(e.c); }},
+    {"PushBackAResult", [](Ends& e) -> ModelElement { return e.c; }, [](Ends& e) -> ModelElement { return e.r1; },
+     [](Ends& e) { e.c->getResultsMutable().push_back(e.r1); }},
+    {"InsertAnArtifact", [](Ends& e) -> ModelElement { return e.r1; }, [](Ends& e) -> ModelElement { return e.c; },
+     [](Ends& e) { e.r1->getArtifactsMutable().insert(e.r1->getArtifactsMutable().begin(), e.c); }},
+    {"InsertAResult", [](Ends& e) -> ModelElement { return e.a; }, [](Ends& e) -> ModelElement { return e.r3; },
+     [](Ends& e) { e.a->getResultsMutable().insert(e.a->getResultsMutable().begin(), e.r3); }},
+    {"EnsureAnArtifactAt", [](Ends& e) -> ModelElement { return e.r1; }, [](Ends& e) -> ModelElement { return e.c; },
+     [](Ends& e) { generic(e.r1->getArtifactsMutable()).genericEnsureAt(e.c, 1); }},
+    {"EnsureAResultAt", [](Ends& e) -> ModelElement { return e.a; }, [](Ends& e) -> ModelElement { return e.r3; },
+     [](Ends& e) { generic(e.a->getResultsMutable()).genericEnsureAt(e.r3, 0); }},
+    {"ReplaceAnArtifactsSlot", [](Ends& e) -> ModelElement { return e.r1; },
+     [](Ends& e) -> ModelElement { return e.c; },
+     [](Ends& e) { Slot<ArtifactReference>(e.r1->getArtifactsMutable(), 0) = e.c; }},
+    {"ReplaceAResultsSlot", [](Ends& e) -> ModelElement { return e.a; }, [](Ends& e) -> ModelElement { return e.r3; },
+     [](Ends& e) { Slot<Result>(e.a->getResultsMutable(), 1) = e.r3; }},
+    {"AddAnArtifactReflectively", [](Ends& e) -> ModelElement { return e.r1; },
+     [](Ends& e) -> ModelElement { return e.c; },
+     [](Ends& e) { generic(e.r1->getArtifactsMutable()).genericAdd(e.c); }},
+    {"AddAResultReflectively", [](Ends& e) -> ModelElement { return e.a; },
+     [](Ends& e) -> ModelElement { return e.r3; },
+     [](Ends& e) { generic(e.a->getResultsMutable()).genericAdd(e.r3); }},
+};
+
+// The far end's events while it records its side.
+ModelEvent::Kind const recording[] = {ModelEvent::ElementModifying, ModelEvent::OperationBegun,
+                                      ModelEvent::OperationModifying, ModelEvent::OperationCommitted};
+
+using FarEndCase = std::tuple<std::size_t, std::size_t, bool, bool>;
+
+class DestroyedWhileTheFarEndRecords : public testing::TestWithParam<FarEndCase> {};
+
+// At the far end's first event of the kind, a listener destroys the owner or
+// the far end: the edit is refused and both ends stay as they were, also
+// when the caller commits its own transaction after the refusal.
+TEST_P(DestroyedWhileTheFarEndRecords, IsRefusedWithBothEndsAsBefore) {
+    auto const [link, kind, destroyOwner, callers] = GetParam();
+    Ends ends;
+    ModelElement const far = links[link].far(ends);
+    ModelElement const victim = destroyOwner ? links[link].owner(ends) : far;
+    std::string const before = dump(ends.model);
+    bool struck = false;
+    {
+        testsupport::ActingListener const destroying(ends.model, recording[kind], [&](ModelEvent const& event) {
+            if (!struck && event.element == far.getImpl()) {
+                struck = true;
+                victim.getImpl()->destroy();
+            }
+        });
+        std::optional<kf::zero::Transaction> transaction;
+        if (callers) {
+            transaction.emplace(ends.model.getImpl()->beginTransaction());
+        }
+        EXPECT_TRUE(testsupport::raises([&] { links[link].run(ends); }, "kf0:messages", "InvalidValue"));
+        if (transaction) {
+            transaction->commit(boost::none);
+        }
+    }
+    EXPECT_TRUE(struck);
+    EXPECT_TRUE(victim);
+    EXPECT_EQ(dump(ends.model), before);
+    EXPECT_TRUE(consistent(ends.model));
+}
+
+std::string farEndName(testing::TestParamInfo<FarEndCase> const& info) {
+    auto const [link, kind, destroyOwner, callers] = info.param;
+    static char const* const kinds[] = {"ElementModifying", "OperationBegun", "OperationModifying",
+                                        "OperationCommitted"};
+    return std::string(links[link].name) + "At" + kinds[kind] + (destroyOwner ? "DestroysTheOwner" : "DestroysTheFarEnd") +
+           (callers ? "InTheCallersTransaction" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DestroyedWhileTheFarEndRecords,
+                         testing::Combine(testing::Range(std::size_t(0), std::size(links)),
+                                          testing::Range(std::size_t(0), std::size(recording)), testing::Bool(),
+                                          testing::Bool()),
+                         farEndName);
+
+// A read links both ends through the same path. A file may name one end
+// only: here the result names the artifact reference, which records its
+// side while the file is read. When a listener destroys either end then,
+// the read fails as a whole.
+TEST(DestroyedWhileTheFarEndRecords, AReadFailsAsAWhole) {
+    char const* const owner = "22222222-0000-4000-8000-000000000001";
+    char const* const far = "22222222-0000-4000-8000-000000000002";
+    std::string const text = std::string(R"([{"class": "metric.data.Result", "uuid": ")") + owner + R"(", "Artifacts": [")" + far +
+                             R"("]}, {"class": "metric.data.ArtifactReference", "uuid": ")" + far + R"("}])";
+    for (bool const destroyOwner : {false, true}) {
+        for (std::size_t kind = 0; kind < std::size(recording); ++kind) {
+            SCOPED_TRACE(std::to_string(kind) + (destroyOwner ? " the owner" : " the far end"));
+            Model const model = Model::create();
+            bool struck = false;
+            testsupport::ActingListener const destroying(model, recording[kind], [&](ModelEvent const& event) {
+                if (!struck && event.element->getUuid() == testsupport::uuidOf(far)) {
+                    struck = true;
+                    model.getImpl()->findElement(testsupport::uuidOf(destroyOwner ? owner : far)).getImpl()->destroy();
+                }
+            });
+            kf::zero::io::JSONParser parser;
+            parser.setTargetModel(model);
+            EXPECT_TRUE(testsupport::raises([&] { parser.parseText(text); }, "kf0:messages", "InvalidValue"));
+            EXPECT_TRUE(struck);
+            EXPECT_EQ(model.getImpl()->size(), 0u);
+            EXPECT_TRUE(consistent(model));
+        }
+    }
+}
+
+}  // namespace
