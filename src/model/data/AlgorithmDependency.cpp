@@ -1,11 +1,13 @@
 #include "model/data/AlgorithmDependency.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
 AlgorithmDependency AlgorithmDependency::Impl::copy(kf::zero::Model const& targetModel) const {
-    return Builder(targetModel).set<ID>(getID()).create();
+    return dashboard::model::copyInto<AlgorithmDependency>(
+        *this, targetModel, [&] { return Builder(targetModel).set<ID>(getID()).create(); });
 }
 
 }  // namespace metric::data

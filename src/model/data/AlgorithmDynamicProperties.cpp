@@ -6,6 +6,7 @@
 
 #include "collections/GenericGate.hpp"
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 #include "runtime/MessageKeys.hpp"
 #include "runtime/Raise.hpp"
 
@@ -24,19 +25,21 @@ AlgorithmDynamicProperties AlgorithmDynamicProperties::createEmptyInstance(kf::z
 }
 
 AlgorithmDynamicProperties AlgorithmDynamicProperties::Impl::copy(kf::zero::Model const& targetModel) const {
-    AlgorithmDynamicProperties const made = Builder(targetModel)
-                                                .set<ID>(getID())
-                                                .set<AlgorithmID>(getAlgorithmID())
-                                                .set<MapKey>(getMapKey())
-                                                .set<AnchorID>(getAnchorID())
-                                                .create();
-    for (auto const& [locale, info] : getMetaInformation()) {
-        made->getMetaInformationMutable().insert(info->copy(targetModel), kf::zero::CollisionResolution::Fail);
-    }
-    for (AlgorithmDependency const& dependency : getAlgorithmDependencies()) {
-        made->getAlgorithmDependenciesMutable().push_back(dependency->copy(targetModel));
-    }
-    return made;
+    return dashboard::model::copyInto<AlgorithmDynamicProperties>(*this, targetModel, [&] {
+        AlgorithmDynamicProperties const made = Builder(targetModel)
+                                                    .set<ID>(getID())
+                                                    .set<AlgorithmID>(getAlgorithmID())
+                                                    .set<MapKey>(getMapKey())
+                                                    .set<AnchorID>(getAnchorID())
+                                                    .create();
+        for (auto const& [locale, info] : getMetaInformation()) {
+            made->getMetaInformationMutable().insert(info->copy(targetModel), kf::zero::CollisionResolution::Fail);
+        }
+        for (AlgorithmDependency const& dependency : getAlgorithmDependencies()) {
+            made->getAlgorithmDependenciesMutable().push_back(dependency->copy(targetModel));
+        }
+        return made;
+    });
 }
 
 AlgorithmMetaInfo AlgorithmDynamicProperties::Impl::getMetaInfoForCurrentLocale() const {

@@ -1,6 +1,7 @@
 #include "model/data/AlgorithmMetaInfo.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
@@ -11,18 +12,20 @@ AlgorithmMetaInfo AlgorithmMetaInfo::createEmptyInstance(kf::zero::Model const& 
 }
 
 AlgorithmMetaInfo AlgorithmMetaInfo::Impl::copy(kf::zero::Model const& targetModel) const {
-    AlgorithmMetaInfo const made = Builder(targetModel)
-                                       .set<Name>(getName())
-                                       .set<Description>(getDescription())
-                                       .set<Locale>(getLocale())
-                                       .create();
-    if (MetricValueMetaInfo const value = getValueName()) {
-        made->setValueName(value->copy(targetModel));
-    }
-    for (auto const& [id, parameter] : getParameterNames()) {
-        made->getParameterNamesMutable().insert(parameter->copy(targetModel), kf::zero::CollisionResolution::Fail);
-    }
-    return made;
+    return dashboard::model::copyInto<AlgorithmMetaInfo>(*this, targetModel, [&] {
+        AlgorithmMetaInfo const made = Builder(targetModel)
+                                           .set<Name>(getName())
+                                           .set<Description>(getDescription())
+                                           .set<Locale>(getLocale())
+                                           .create();
+        if (MetricValueMetaInfo const value = getValueName()) {
+            made->setValueName(value->copy(targetModel));
+        }
+        for (auto const& [id, parameter] : getParameterNames()) {
+            made->getParameterNamesMutable().insert(parameter->copy(targetModel), kf::zero::CollisionResolution::Fail);
+        }
+        return made;
+    });
 }
 
 }  // namespace metric::data

@@ -1,6 +1,7 @@
 #include "model/data/AlgorithmStaticProperties.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
@@ -15,25 +16,27 @@ AlgorithmStaticProperties AlgorithmStaticProperties::createEmptyInstance(kf::zer
 }
 
 AlgorithmStaticProperties AlgorithmStaticProperties::Impl::copy(kf::zero::Model const& targetModel) const {
-    AlgorithmStaticProperties const made = Builder(targetModel)
-                                               .set<AlgorithmID>(getAlgorithmID())
-                                               .set<DashboardScope>(getDashboardScope())
-                                               .set<ExecutionContext>(getExecutionContext())
-                                               .set<Version>(getVersion())
-                                               .set<IsBuiltIn>(getIsBuiltIn())
-                                               .set<ValueDataType>(getValueDataType())
-                                               .create();
-    for (auto const& [id, parameter] : getDefaultParameterValues()) {
-        made->getDefaultParameterValuesMutable().insert(parameter->copy(targetModel),
-                                                        kf::zero::CollisionResolution::Fail);
-    }
-    if (dqx::gdb::QueryConfiguration const scope = getExecutionScope()) {
-        made->setExecutionScope(scope->copy(targetModel));
-    }
-    for (AlgorithmDependency const& dependency : getDataServiceDependencies()) {
-        made->getDataServiceDependenciesMutable().push_back(dependency->copy(targetModel));
-    }
-    return made;
+    return dashboard::model::copyInto<AlgorithmStaticProperties>(*this, targetModel, [&] {
+        AlgorithmStaticProperties const made = Builder(targetModel)
+                                                   .set<AlgorithmID>(getAlgorithmID())
+                                                   .set<DashboardScope>(getDashboardScope())
+                                                   .set<ExecutionContext>(getExecutionContext())
+                                                   .set<Version>(getVersion())
+                                                   .set<IsBuiltIn>(getIsBuiltIn())
+                                                   .set<ValueDataType>(getValueDataType())
+                                                   .create();
+        for (auto const& [id, parameter] : getDefaultParameterValues()) {
+            made->getDefaultParameterValuesMutable().insert(parameter->copy(targetModel),
+                                                            kf::zero::CollisionResolution::Fail);
+        }
+        if (dqx::gdb::QueryConfiguration const scope = getExecutionScope()) {
+            made->setExecutionScope(scope->copy(targetModel));
+        }
+        for (AlgorithmDependency const& dependency : getDataServiceDependencies()) {
+            made->getDataServiceDependenciesMutable().push_back(dependency->copy(targetModel));
+        }
+        return made;
+    });
 }
 
 }  // namespace metric::data

@@ -5,6 +5,7 @@
 #include <boost/uuid/random_generator.hpp>
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 #include "runtime/MessageKeys.hpp"
 #include "runtime/Raise.hpp"
 
@@ -18,11 +19,13 @@ void ArtifactReference::Impl::removeResult(boost::uuids::uuid const& /*uuid*/) {
 
 ArtifactReference ArtifactReference::Impl::copy(kf::zero::Model const& targetModel, bool clone) const {
     detail::requireLive(This());
-    // A new identity comes from the system's random source.
-    boost::uuids::uuid const uuid = clone ? getUuid() : boost::uuids::random_generator()();
-    ArtifactReference const made = Builder(targetModel).create(uuid);
-    made->updateFrom(This());
-    return made;
+    return dashboard::model::copyInto<ArtifactReference>(*this, targetModel, [&] {
+        // A new identity comes from the system's random source.
+        boost::uuids::uuid const uuid = clone ? getUuid() : boost::uuids::random_generator()();
+        ArtifactReference const made = Builder(targetModel).create(uuid);
+        made->updateFrom(This());
+        return made;
+    });
 }
 
 void ArtifactReference::Impl::updateFrom(ArtifactReference const& sourceReference) {

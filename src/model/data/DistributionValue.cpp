@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
@@ -15,16 +16,18 @@ void DistributionValue::Impl::invalidate() {
 }
 
 MetricDynamicValue DistributionValue::Impl::copy(kf::zero::Model const& targetModel) const {
-    DistributionValue const made = Builder(targetModel).create();
-    for (unsigned long count : getBinCounts().getValues()) {
-        made->getBinCountsMutable().push_back(count);
-    }
-    auto& edges = getBinEdges();
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        MetricDynamicValue const edge = *(edges.begin() + static_cast<std::ptrdiff_t>(i));
-        made->getBinEdgesMutable().push_back(edge->copy(targetModel));
-    }
-    return made;
+    return dashboard::model::copyInto<MetricDynamicValue>(*this, targetModel, [&] {
+        DistributionValue const made = Builder(targetModel).create();
+        for (unsigned long count : getBinCounts().getValues()) {
+            made->getBinCountsMutable().push_back(count);
+        }
+        auto& edges = getBinEdges();
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            MetricDynamicValue const edge = *(edges.begin() + static_cast<std::ptrdiff_t>(i));
+            made->getBinEdgesMutable().push_back(edge->copy(targetModel));
+        }
+        return made;
+    });
 }
 
 }  // namespace metric::data

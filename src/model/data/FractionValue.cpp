@@ -1,6 +1,7 @@
 #include "model/data/FractionValue.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
@@ -13,7 +14,9 @@ double FractionValue::quotientOf(Impl const& fraction) {
 }
 
 MetricDynamicValue FractionValue::Impl::copy(kf::zero::Model const& targetModel) const {
-    return Builder(targetModel).set<Numerator>(getNumerator()).set<Denominator>(getDenominator()).create();
+    return dashboard::model::copyInto<MetricDynamicValue>(*this, targetModel, [&] {
+        return Builder(targetModel).set<Numerator>(getNumerator()).set<Denominator>(getDenominator()).create();
+    });
 }
 
 }  // namespace metric::data

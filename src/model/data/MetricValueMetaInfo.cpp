@@ -1,19 +1,22 @@
 #include "model/data/MetricValueMetaInfo.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
 MetricValueMetaInfo MetricValueMetaInfo::Impl::copy(kf::zero::Model const& targetModel) const {
-    MetricValueMetaInfo const made =
-        Builder(targetModel).set<Name>(getName()).set<Unit>(getUnit()).set<Type>(getType()).create();
-    if (hasFields()) {
-        made->getFieldsMutable().assign(getFields().getValues());
-    }
-    if (hasEnumNames()) {
-        made->getEnumNamesMutable().assign(getEnumNames().getValues());
-    }
-    return made;
+    return dashboard::model::copyInto<MetricValueMetaInfo>(*this, targetModel, [&] {
+        MetricValueMetaInfo const made =
+            Builder(targetModel).set<Name>(getName()).set<Unit>(getUnit()).set<Type>(getType()).create();
+        if (hasFields()) {
+            made->getFieldsMutable().assign(getFields().getValues());
+        }
+        if (hasEnumNames()) {
+            made->getEnumNamesMutable().assign(getEnumNames().getValues());
+        }
+        return made;
+    });
 }
 
 }  // namespace metric::data

@@ -1,11 +1,13 @@
 #include "model/data/ParameterMetaInfo.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
 ParameterMetaInfo ParameterMetaInfo::Impl::copy(kf::zero::Model const& targetModel) const {
-    return Builder(targetModel).set<ID>(getID()).set<Name>(getName()).create();
+    return dashboard::model::copyInto<ParameterMetaInfo>(
+        *this, targetModel, [&] { return Builder(targetModel).set<ID>(getID()).set<Name>(getName()).create(); });
 }
 
 }  // namespace metric::data

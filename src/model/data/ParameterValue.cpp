@@ -1,17 +1,20 @@
 #include "model/data/ParameterValue.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 #include "model/data/SingleValues.hpp"
 
 namespace metric::data {
 
 ParameterValue ParameterValue::Impl::copy(kf::zero::Model const& targetModel) const {
-    ParameterValue const made = Builder(targetModel).set<ID>(getID()).create();
-    if (MetricDynamicValue const value = getValue()) {
-        made->setValue(value->copy(targetModel));
-    }
-    return made;
+    return dashboard::model::copyInto<ParameterValue>(*this, targetModel, [&] {
+        ParameterValue const made = Builder(targetModel).set<ID>(getID()).create();
+        if (MetricDynamicValue const value = getValue()) {
+            made->setValue(value->copy(targetModel));
+        }
+        return made;
+    });
 }
 
 ParameterValue ParameterValue::createEmptyInstance(kf::zero::Model const& targetModel) {

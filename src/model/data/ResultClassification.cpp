@@ -1,16 +1,19 @@
 #include "model/data/ResultClassification.hpp"
 
 #include "meta/ClassBinding.hpp"
+#include "model/pattern/Copies.hpp"
 
 namespace metric::data {
 
 ResultClassification ResultClassification::Impl::copy(kf::zero::Model const& targetModel) const {
-    return Builder(targetModel)
-        .set<Configuration>(getConfiguration())
-        .set<ThresholdConfig>(getThresholdConfig())
-        .set<Classification>(getClassification())
-        .set<Threshold>(getThreshold())
-        .create();
+    return dashboard::model::copyInto<ResultClassification>(*this, targetModel, [&] {
+        return Builder(targetModel)
+            .set<Configuration>(getConfiguration())
+            .set<ThresholdConfig>(getThresholdConfig())
+            .set<Classification>(getClassification())
+            .set<Threshold>(getThreshold())
+            .create();
+    });
 }
 
 }  // namespace metric::data

@@ -7,6 +7,7 @@
 
 #include "collections/PrimitiveCollections.hpp"
 #include "model/Generated.hpp"
+#include "model/pattern/Copies.hpp"
 #include "model/pattern/Instances.hpp"
 #include "model/data/MetricDynamicValue.hpp"
 
@@ -105,18 +106,20 @@ public:
     // A scalar is copied in the copy's construction; a vector's values are
     // appended after it, one by one.
     MetricDynamicValue copy(kf::zero::Model const& targetModel) const override {
-        Builder builder(targetModel);
-        if constexpr (isScalar<P>) {
-            builder.setValue(this->getValue());
-            return builder.create();
-        } else {
-            X const made = builder.create();
-            auto const values = this->getValue().getValues();
-            for (auto const& value : values) {
-                made.getValueMutable().push_back(value);
+        return dashboard::model::copyInto<MetricDynamicValue>(*this, targetModel, [&]() -> MetricDynamicValue {
+            Builder builder(targetModel);
+            if constexpr (isScalar<P>) {
+                builder.setValue(this->getValue());
+                return builder.create();
+            } else {
+                X const made = builder.create();
+                auto const values = this->getValue().getValues();
+                for (auto const& value : values) {
+                    made.getValueMutable().push_back(value);
+                }
+                return made;
             }
-            return made;
-        }
+        });
     }
 };
 
