@@ -1,6 +1,7 @@
 // The JSON model format: references to proxies written and read back, and
 // the shape of a file.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,90 @@ TEST_F(JsonModel, AReferenceToAProxyIsWrittenAsWhatItStandsForAndReadsBackSo) {
     EXPECT_EQ(referencesOf(copy), referencesOf(model));
     EXPECT_EQ(text(copy), written);
     EXPECT_TRUE(consistent(copy));
+}
+
+// What a node holds in one containment, as the proxy ids of its proxies and
+// the names of its loaded children, in the containment's order.
+std::vector<std::string> heldBy(Node const& node, kf::zero::meta::Property const& property) {
+    std::vector<std::string> result;
+    auto describe = [&](ModelElement const& held) {
+        ModelElement::Impl const& impl = *held.getImpl();
+        std::u16string text;
+        if (impl.isProxy()) {
+            kf::zero::ProxyId const id = *impl.getProxyId();
+            text = u"proxy " + impl.getMetaClass()->getQualifiedName() + u" " + id.first + u"/" + id.second +
+                   (id.otherModel ? u"@" + *id.otherModel : u"");
+        } else {
+            text = static_cast<Node::Impl const&>(impl).get<Node::Name>();
+        }
+        result.emplace_back(text.begin(), text.end());
+    };
+    kf::zero::Value const value = node.getImpl()->getPropertyValue(property, Tag::IN_MEMORY_ONLY);
+    if (auto* collection = dynamic_cast<kf::zero::ReferenceCollection*>(kf::zero::collectionOf(value))) {
+        for (ModelElement const& held : collection->getAllValuesAndProxies()) {
+            describe(held);
+        }
+    } else if (value.payload && static_cast<ModelElement const*>(value.payload)->getImpl()) {
+        describe(*static_cast<ModelElement const*>(value.payload));
+    }
+    return result;
+}
+
+// One containment shape that holds a proxy: the member it is written under.
+struct ContainedProxy {
+    char const* member;
+    kf::zero::meta::Property const& (*property)();
+    void (*place)(Node const&, Node const& proxy);
+};
+
+ContainedProxy const containedProxies[] = {
+    {"Child", testmodel::nodeChild, [](Node const& n, Node const& proxy) { n->set<Node::Child>(proxy); }},
+    {"Children", testmodel::nodeChildren,
+     [](Node const& n, Node const& proxy) {
+         n->getMutable<Node::Children>().push_back(testmodel::node(n.getImpl()->getModel(), u"before"));
+         n->getMutable<Node::Children>().push_back(proxy);
+         n->getMutable<Node::Children>().push_back(testmodel::node(n.getImpl()->getModel(), u"after"));
+     }},
+    {"Entries", testmodel::nodeEntries,
+     [](Node const& n, Node const& proxy) {
+         n->getMutable<Node::Entries>().insert(testmodel::node(n.getImpl()->getModel(), u"key"),
+                                               kf::zero::CollisionResolution::Fail);
+         n->getMutable<Node::Entries>().insert(proxy, kf::zero::CollisionResolution::Fail);
+     }},
+};
+
+// A proxy held through a containment (a single child, a list, a keyed map)
+// is written as what it stands for, as a reference to one is, and reads back
+// as a proxy of the same id in the same place.
+TEST_F(JsonModel, AContainedProxyIsWrittenAsWhatItStandsForAndReadsBackSo) {
+    for (ContainedProxy const& shape : containedProxies) {
+        SCOPED_TRACE(shape.member);
+        for (kf::zero::ProxyId const& id : {kf::zero::ProxyId(u"testmodel.Node", u"away"),
+                                            kf::zero::ProxyId(u"testmodel.Node", u"far", std::u16string(u"other"))}) {
+            Model const source = Model::create();
+            Node const n = testmodel::node(source, u"n");
+            shape.place(n, testmodel::makeProxy<Node>(source, id));
+            ASSERT_TRUE(consistent(source));
+            std::string const written = text(source);
+            json const document = json::parse(written);
+            ASSERT_EQ(document.size(), 1u);  // the proxy is no element of its own
+            json texts = json::array({"testmodel.Node", std::string(id.second.begin(), id.second.end())});
+            if (id.otherModel) {
+                texts.push_back("other");
+            }
+            json const proxy = {{"class", "testmodel.Node"}, {"proxy", texts}};
+            json const& member = document[0][shape.member];
+            EXPECT_TRUE(member == proxy || std::find(member.begin(), member.end(), proxy) != member.end())
+                << member.dump();
+            Model const copy = Model::create();
+            parse(copy, written);
+            ASSERT_EQ(copy.getImpl()->getElements().size(), source.getImpl()->getElements().size());
+            Node const read(static_cast<Node::Impl*>(copy.getImpl()->getElements().front().getImpl()));
+            EXPECT_EQ(heldBy(read, shape.property()), heldBy(n, shape.property()));
+            EXPECT_EQ(text(copy), written);
+            EXPECT_TRUE(consistent(copy));
+        }
+    }
 }
 
 TEST_F(JsonModel, AFileHoldsTheTopLevelElementsWithWhatTheyContain) {

@@ -269,7 +269,7 @@ private:
             At at(*this, property->name);
             switch (property->shape) {
                 case Shape::Child: {
-                    ModelElement const child = element(*member, &property->property);
+                    ModelElement const child = this->child(*member, property->property);
                     made.getImpl()->setPropertyValue(property->property, detail::elementValue(child),
                                                      Tag::NO_PROXY_RESOLVE);
                     break;
@@ -357,13 +357,22 @@ private:
         meta::Property const& qualifier = property->getQualifiedBy();
         for (std::size_t i = 0; i < items.size(); ++i) {
             At at(*this, i);
-            ModelElement const child = element(items[i], &property);
-            if (map && qualifier.getImpl() &&
+            ModelElement const child = this->child(items[i], property);
+            if (map && qualifier.getImpl() && !child.getImpl()->isProxy() &&
                 map->genericGet(child.getImpl()->getPropertyValue(qualifier, Tag::IN_MEMORY_ONLY)).getImpl()) {
                 raise(keys::io::DuplicateKey);
             }
             collection.genericAdd(child);
         }
+    }
+
+    // A contained element with what it holds, or a proxy's object: a proxy
+    // of the class that it names.
+    ModelElement child(json const& node, meta::Property const& property) {
+        if (node.is_object() && node.contains("proxy")) {
+            return proxy(node.get_ref<json::object_t const&>(), property);
+        }
+        return element(node, &property);
     }
 
     // Checks the targets of a reference member and keeps them for later;

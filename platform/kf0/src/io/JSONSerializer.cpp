@@ -84,12 +84,13 @@ public:
                              [&](Value const& item) { return single(info.form, info.property, item, level + 1); });
             case Shape::Child:
                 if (ModelElement const& child = detail::elementOf(value); child.getImpl()) {
-                    return element(*child.getImpl(), level);
+                    return contained(info.property, *child.getImpl(), level);
                 }
                 return json();
             case Shape::Children:
-                return array(elementsOf(info.property, value), level,
-                             [&](ModelElement const& child) { return element(*child.getImpl(), level + 1); });
+                return array(elementsOf(info.property, value), level, [&](ModelElement const& child) {
+                    return contained(info.property, *child.getImpl(), level + 1);
+                });
             case Shape::Reference:
                 if (ModelElement const& target = detail::elementOf(value); target.getImpl()) {
                     return reference(info.property, *target.getImpl(), level);
@@ -110,10 +111,19 @@ private:
         return property.shape == Shape::Value || property.shape == Shape::Values;
     }
     static bool holdsElements(Value const& value) {
+        if (auto const* elements = dynamic_cast<ReferenceCollection const*>(collectionOf(value))) {
+            return !elements->empty() || !elements->getAllValuesAndProxies().empty();  // a map's proxies too
+        }
         if (AbstractOwnedCollection const* collection = collectionOf(value)) {
             return !collection->empty();
         }
         return static_cast<bool>(detail::elementOf(value));
+    }
+
+    // A child with what it holds; a proxy child as what it stands for, as a
+    // reference to it is written.
+    json contained(meta::Property const& property, ModelElement::Impl const& child, int level) {
+        return child.isProxy() ? reference(property, child, level) : element(child, level);
     }
 
     // The UUID text of the element referred to; for a proxy what it stands
