@@ -169,6 +169,10 @@ ContainedProxy const containedProxies[] = {
                                                kf::zero::CollisionResolution::Fail);
          n->getMutable<Node::Entries>().insert(proxy, kf::zero::CollisionResolution::Fail);
      }},
+    {"Entries", testmodel::nodeEntries,
+     [](Node const& n, Node const& proxy) {
+         n->getMutable<Node::Entries>().insert(proxy, kf::zero::CollisionResolution::Fail);  // nothing else
+     }},
 };
 
 // A proxy held through a containment (a single child, a list, a keyed map)
@@ -176,7 +180,7 @@ ContainedProxy const containedProxies[] = {
 // as a proxy of the same id in the same place.
 TEST_F(JsonModel, AContainedProxyIsWrittenAsWhatItStandsForAndReadsBackSo) {
     for (ContainedProxy const& shape : containedProxies) {
-        SCOPED_TRACE(shape.member);
+        SCOPED_TRACE(std::string(shape.member) + " " + std::to_string(&shape - containedProxies));
         for (kf::zero::ProxyId const& id : {kf::zero::ProxyId(u"testmodel.Node", u"away"),
                                             kf::zero::ProxyId(u"testmodel.Node", u"far", std::u16string(u"other"))}) {
             Model const source = Model::create();
