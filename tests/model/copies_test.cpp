@@ -263,6 +263,22 @@ TEST(ProxyCopy, APartHeldAsAProxyStaysAProxyInTheCopy) {
     EXPECT_TRUE(consistent(target));
 }
 
+// A keyed map lists its loaded entries only: the proxies it cannot resolve
+// stay out of the copy.
+TEST(ProxyCopy, AMapsUnresolvedProxiesAreLeftOut) {
+    Model const source = Model::create();
+    Model const target = Model::create();
+    AlgorithmMetaInfo const info = metaInfo(source);
+    info->getParameterNamesMutable().insert(
+        testmodel::makeProxy<ParameterMetaInfo>(source, {u"metric.data.ParameterMetaInfo", u"away"}),
+        CollisionResolution::Fail);
+    AlgorithmMetaInfo const copy = info->copy(target);
+    EXPECT_EQ(copy->getParameterNames().size(), 2u);
+    EXPECT_EQ(copy->getParameterNames().getAllValuesAndProxies().size(), 2u);
+    EXPECT_EQ(info->getParameterNames().getAllValuesAndProxies().size(), 3u);
+    EXPECT_TRUE(consistent(target));
+}
+
 INSTANTIATE_TEST_SUITE_P(Classes, ProxyCopy, testing::Range(std::size_t(0), std::size(cases)),
                          [](testing::TestParamInfo<std::size_t> const& info) { return cases[info.param].name; });
 
