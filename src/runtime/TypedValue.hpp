@@ -144,22 +144,56 @@ meta::Type const& cachedStandardType() {
     return copy;
 }
 
+// A type looked up once per version of the registry's names, kept with the
+// version it was looked up at. The pair is published as one (a sequence
+// count, odd while it is written): a reader answers the kept type only when
+// it read the whole pair of its own version, and never a type of an older
+// version than the one kept.
+class VersionedType {
+public:
+    // The type for this version of the names: the kept one, or the lookup's
+    // answer (Lookup: a callable answering the type for the present names).
+    template <class Lookup>
+    meta::Type::Impl const* get(std::uint64_t version, Lookup const& lookup) {
+        std::uint64_t const sequence = m_sequence.load(std::memory_order_acquire);
+        std::uint64_t const kept = m_version.load(std::memory_order_acquire);
+        meta::Type::Impl const* const type = m_type.load(std::memory_order_acquire);
+        if (kept == version + 1 && (sequence & 1) == 0 && m_sequence.load(std::memory_order_relaxed) == sequence) {
+            return type;
+        }
+        return resolve(version, lookup);
+    }
+
+private:
+    template <class Lookup>
+    [[gnu::noinline]] meta::Type::Impl const* resolve(std::uint64_t version, Lookup const& lookup) {
+        std::lock_guard lock(m_mutex);
+        if (m_version.load(std::memory_order_relaxed) > version) {
+            return m_type.load(std::memory_order_relaxed);  // this version's or a newer one's
+        }
+        meta::Type::Impl const* const type = lookup();
+        std::uint64_t const sequence = m_sequence.load(std::memory_order_relaxed);
+        m_sequence.store(sequence + 1, std::memory_order_relaxed);
+        m_version.store(version + 1, std::memory_order_release);
+        m_type.store(type, std::memory_order_release);
+        m_sequence.store(sequence + 2, std::memory_order_release);
+        return type;
+    }
+
+    std::atomic<std::uint64_t> m_sequence{0};
+    std::atomic<std::uint64_t> m_version{0};  // the kept type's version plus one; 0 for none
+    std::atomic<meta::Type::Impl const*> m_type{nullptr};
+    std::mutex m_mutex;  // writers of the pair
+};
+
 // The registered type of T, looked up by name once for each version of the
 // registry's names; values then compare their type with it by identity.
 template <RegisteredType T>
-meta::Type::Impl const* registeredType() noexcept {
-    struct Resolved {
-        std::atomic<std::uint64_t> version{~std::uint64_t(0)};
-        std::atomic<meta::Type::Impl const*> type{nullptr};
-    };
-    static Resolved resolved;
-    std::uint64_t const version = meta::MetaRegistry::getTypeNamesVersion();
-    if (resolved.version.load(std::memory_order_acquire) != version) {
-        meta::MetaRegistry const* registry = meta::MetaRegistry::getInstance();
-        resolved.type.store(registry->getType(RegisteredTypeName<T>::value).getImpl(), std::memory_order_relaxed);
-        resolved.version.store(version, std::memory_order_release);
-    }
-    return resolved.type.load(std::memory_order_relaxed);
+meta::Type::Impl const* registeredType() {
+    static VersionedType resolved;
+    return resolved.get(meta::MetaRegistry::getTypeNamesVersion(), [] {
+        return meta::MetaRegistry::getInstance()->getType(RegisteredTypeName<T>::value).getImpl();
+    });
 }
 
 // Raises CannotCastIncompatibleTypes with the type's qualified name (empty
