@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -150,10 +151,16 @@ TEST(RecursiveSharedMutex, WaitingWriterKeepsNewReadersOutButLetsHoldersReenter)
     EXPECT_TRUE(wrote);
 }
 
+// Each thread counts itself in while it holds the lock and looks at who else
+// is in: a writer sees no one, a reader sees no writer, and the plain counter
+// that writers change is never read or written by two at once.
 TEST(RecursiveSharedMutex, WritersExcludeEachOtherAndReaders) {
     constexpr int threads = 8;
     constexpr int rounds = 500;
     dqx::RecursiveSharedMutex mutex;
+    std::atomic<int> writersIn = 0;
+    std::atomic<int> readersIn = 0;
+    std::atomic<int> overlaps = 0;
     long counter = 0;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
@@ -163,12 +170,23 @@ TEST(RecursiveSharedMutex, WritersExcludeEachOtherAndReaders) {
                     std::lock_guard exclusive(mutex);
                     std::lock_guard again(mutex);
                     std::shared_lock shared(mutex);
+                    if (++writersIn != 1 || readersIn.load() != 0) {
+                        ++overlaps;
+                    }
                     long const before = counter;
+                    std::this_thread::yield();
                     counter = before + 1;
+                    --writersIn;
                 } else {
                     std::shared_lock shared(mutex);
                     std::shared_lock again(mutex);
-                    EXPECT_GE(counter, 0);
+                    ++readersIn;
+                    long const seen = counter;
+                    std::this_thread::yield();
+                    if (writersIn.load() != 0 || counter != seen) {
+                        ++overlaps;
+                    }
+                    --readersIn;
                 }
             }
         });
@@ -176,6 +194,7 @@ TEST(RecursiveSharedMutex, WritersExcludeEachOtherAndReaders) {
     for (auto& worker : workers) {
         worker.join();
     }
+    EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(counter, threads / 2 * rounds);
 }
 
