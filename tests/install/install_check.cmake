@@ -1,6 +1,7 @@
 # Installs the build tree into a fresh prefix, checks that its headers stand
 # under the project's own folder, builds the usage program against the
-# installed package as a project of its own and runs it from there.
+# installed package as a project of its own (COMPILER, FLAGS, LINK_FLAGS)
+# and runs it from there.
 file(REMOVE_RECURSE ${PREFIX} ${WORK})
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -18,7 +19,8 @@ endif()
 
 file(COPY ${SOURCE}/CMakeLists.txt ${PROGRAM} DESTINATION ${WORK}/source)
 run(${CMAKE_COMMAND} -S ${WORK}/source -B ${WORK}/build -G Ninja -DCMAKE_PREFIX_PATH=${PREFIX}
-    -DCMAKE_BUILD_TYPE=Release)
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${COMPILER} "-DCMAKE_CXX_FLAGS=${FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK}/build)
 run(${CMAKE_COMMAND} -E env --unset=DASHBOARD_INSTALL_ROOT ${WORK}/build/using_the_library)
 message("${output}")
