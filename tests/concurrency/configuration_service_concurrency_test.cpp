@@ -105,7 +105,9 @@ TEST(ConfigurationServiceThreads, CallsSeeOneFileOrTheOtherWhileTheServiceReload
     Path const standard = ConfigurationService::getDefaultConfigFile();
     auto const service = ConfigurationService::getByFile(other);
     nlohmann::json const otherReply = service->serviceCallImpl("getThresholdmConfigurations", {}, nullptr);
+    auto const before = service->getAlgorithmConfiguration(u"FunctionComplexity");
     service->loadConfigurationFromFile(standard);
+    EXPECT_FALSE(before);  // the reload destroyed what the handle names
     nlohmann::json const standardReply = service->serviceCallImpl("getThresholdmConfigurations", {}, nullptr);
 
     int const failures = runOnThreads([&](int thread, int round) {
@@ -156,7 +158,7 @@ TEST(ConfigurationServiceThreads, TheElementsOfAServiceCanBeReadAtOnce) {
     EXPECT_TRUE(testsupport::consistent(configuration.getImpl()->getModel()));
 }
 
-TEST(ConfigurationServiceThreads, TheGlobalPathCanBeSetWhileServicesAreGot) {
+TEST(ConfigurationServiceThreads, TheGlobalPathCanBeSetWhileServicesAreGotAndItIsRead) {
     testsupport::TempFolder const folder("concurrency");
     folder.write("other.json", R"([{"class": "metric.data.config.Configuration", "Name": "Other"}])");
     Path const other = folder.flPath("other.json");
@@ -166,8 +168,10 @@ TEST(ConfigurationServiceThreads, TheGlobalPathCanBeSetWhileServicesAreGot) {
             ConfigurationService::setGlobalConfig(round % 2 == 0 ? other : Path());
             return true;
         }
-        std::u16string const name = ConfigurationService::get()->getName();
-        return name == u"Default" || name == u"Other";
+        Path const global = ConfigurationService::getGlobalConfig();
+        std::u16string const name =
+            (round % 3 == 0 ? ConfigurationService::getByFile(other) : ConfigurationService::get())->getName();
+        return (name == u"Default" || name == u"Other") && (global.text().empty() || global.text() == other.text());
     });
     ConfigurationService::setGlobalConfig(Path());
     EXPECT_EQ(failures, 0);
