@@ -145,20 +145,20 @@ meta::Type const& cachedStandardType() {
 }
 
 // A type looked up once per version of the registry's names, kept with the
-// version it was looked up at. The pair is published as one (a sequence
-// count, odd while it is written): a reader answers the kept type only when
-// it read the whole pair of its own version, and never a type of an older
-// version than the one kept.
+// version it was looked up at. The pair is published as one: the version's
+// stamp is cleared while the type is written and set after it, and a reader
+// answers the kept type only when it found its own version's stamp before
+// and after reading the type. Stamps only grow, so a stamp seen twice is
+// one write's.
 class VersionedType {
 public:
     // The type for this version of the names: the kept one, or the lookup's
     // answer (Lookup: a callable answering the type for the present names).
     template <class Lookup>
     meta::Type::Impl const* get(std::uint64_t version, Lookup const& lookup) {
-        std::uint64_t const sequence = m_sequence.load(std::memory_order_acquire);
-        std::uint64_t const kept = m_version.load(std::memory_order_acquire);
+        std::uint64_t const stamp = m_stamp.load(std::memory_order_acquire);
         meta::Type::Impl const* const type = m_type.load(std::memory_order_acquire);
-        if (kept == version + 1 && (sequence & 1) == 0 && m_sequence.load(std::memory_order_relaxed) == sequence) {
+        if (stamp == version + 1 && m_stamp.load(std::memory_order_relaxed) == stamp) {
             return type;
         }
         return resolve(version, lookup);
@@ -168,20 +168,17 @@ private:
     template <class Lookup>
     [[gnu::noinline]] meta::Type::Impl const* resolve(std::uint64_t version, Lookup const& lookup) {
         std::lock_guard lock(m_mutex);
-        if (m_version.load(std::memory_order_relaxed) > version) {
+        if (m_stamp.load(std::memory_order_relaxed) > version) {
             return m_type.load(std::memory_order_relaxed);  // this version's or a newer one's
         }
         meta::Type::Impl const* const type = lookup();
-        std::uint64_t const sequence = m_sequence.load(std::memory_order_relaxed);
-        m_sequence.store(sequence + 1, std::memory_order_relaxed);
-        m_version.store(version + 1, std::memory_order_release);
+        m_stamp.store(0, std::memory_order_relaxed);
         m_type.store(type, std::memory_order_release);
-        m_sequence.store(sequence + 2, std::memory_order_release);
+        m_stamp.store(version + 1, std::memory_order_release);
         return type;
     }
 
-    std::atomic<std::uint64_t> m_sequence{0};
-    std::atomic<std::uint64_t> m_version{0};  // the kept type's version plus one; 0 for none
+    std::atomic<std::uint64_t> m_stamp{0};  // the kept type's version plus one; 0 for none
     std::atomic<meta::Type::Impl const*> m_type{nullptr};
     std::mutex m_mutex;  // writers of the pair
 };
