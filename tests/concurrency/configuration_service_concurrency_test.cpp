@@ -119,6 +119,8 @@ TEST(ConfigurationServiceThreads, CallsSeeOneFileOrTheOtherWhileTheServiceReload
         std::u16string const name = service->getName();
         nlohmann::json const reply = service->serviceCallImpl("getThresholdmConfigurations", {}, nullptr);
         auto const copy = service->getAlgorithmConfigurationAsCopy(own, u"FunctionComplexity");
+        service->getAlgorithmConfiguration(u"FunctionComplexity");  // the handle is let go, not read
+        service->getID();
         return service->isValid() && (name == u"Default" || name == u"Other") &&
                (reply == otherReply || reply == standardReply) && !service->getAlgorithmConfigurationsAsJSON().empty() &&
                copy->getID() == u"FunctionComplexity" && testsupport::consistent(own);
