@@ -14,8 +14,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include <kf0/MetaRegistry.hpp>
+
 #include "Owner.hpp"
 #include "Ratios.hpp"
+#include "TestModel.hpp"
+#include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/data/AlgorithmDependency.hpp"
 
 namespace {
@@ -28,6 +32,61 @@ constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
 // Nanoseconds per element: twice the 50 that a mature C++ modeling runtime
 // takes to destroy such a tree on the machine where this was set.
 constexpr double destroyCeiling = 100.0;
+
+kf::zero::meta::Class const& uniqueOwnerClass();
+kf::zero::meta::Property const& uniqueOwnerDependencies();
+
+// As Owner's dependencies, in a unique containment sequence.
+class UniqueOwner : public dashboard::model::HandleOf<UniqueOwner, &uniqueOwnerClass> {
+public:
+    class Impl;
+    using Dependencies = dashboard::model::Sequence<&uniqueOwnerDependencies, AlgorithmDependency>;
+    using Properties = dashboard::model::PropertyList<Dependencies>;
+    using Builder = dashboard::model::BuilderOf<UniqueOwner>;
+    using HandleOf::HandleOf;
+};
+
+class UniqueOwner::Impl : public dashboard::model::ElementImplOf<UniqueOwner, kf::zero::ModelElement::Impl> {
+public:
+    using ElementImplOf::ElementImplOf;
+};
+
+struct UniqueOwnerMeta {
+    kf::zero::meta::Class owner;
+    kf::zero::meta::Property dependencies;
+};
+
+UniqueOwnerMeta const& uniqueOwnerMeta() {
+    static UniqueOwnerMeta const instance = [] {
+        using kf::zero::meta::AbstractMetaPackage;
+        testmodel::meta();  // the test package and its thawed registry
+        UniqueOwnerMeta m;
+        m.owner = AbstractMetaPackage::createClass(u"UniqueOwner", "testmodel.UniqueOwner", false,
+                                                   "1b4e28ba-2fa1-11d2-883f-0016d3cca4f0");
+        m.owner->setOwningPackage(testmodel::meta().package);
+        m.owner->setSuperclass(kf::zero::ModelElement::metaClass());
+        m.dependencies = AbstractMetaPackage::createProperty(u"Dependencies", 2, true,
+                                                             "1b4e28ba-2fa1-11d2-883f-0016d3cca4f1");
+        m.dependencies->setOwningType(m.owner);
+        m.dependencies->setType(
+            MetaPackageDashboard_datamodel::getInstance()->metric_data_AlgorithmDependency);
+        m.dependencies->setUpper(-1);
+        m.dependencies->setIsOrdered(true);
+        m.dependencies->setIsUnique(true);
+        AbstractMetaPackage::setPropertyIndex(m.dependencies, 1);
+        kf::zero::meta::MetaRegistry::getInstance()->registerTypeNames(m.owner, "testmodel::UniqueOwner",
+                                                                       "testmodel.UniqueOwner", "");
+        return m;
+    }();
+    return instance;
+}
+
+kf::zero::meta::Class const& uniqueOwnerClass() {
+    return uniqueOwnerMeta().owner;
+}
+kf::zero::meta::Property const& uniqueOwnerDependencies() {
+    return uniqueOwnerMeta().dependencies;
+}
 
 // Names of 28 characters, in both encodings.
 struct Names {
@@ -68,8 +127,9 @@ std::unique_ptr<PlainNode> plainTree(long n, bool indexed) {
 }
 
 // Appends n dependencies with their names to the owner.
-void fill(Model const& model, Owner const& owner, long n) {
-    auto& dependencies = owner->getMutable<Owner::Dependencies>();
+template <class O>
+void fill(Model const& model, O const& owner, long n) {
+    auto& dependencies = owner->template getMutable<typename O::Dependencies>();
     for (long i = 0; i < n; ++i) {
         dependencies.push_back(AlgorithmDependency::Builder(model)
                                    .set<AlgorithmDependency::ID>(names().wide[static_cast<std::size_t>(i)])
@@ -78,9 +138,10 @@ void fill(Model const& model, Owner const& owner, long n) {
 }
 
 // A model holding an owner with n dependencies, made in one transaction.
+template <class O = Owner>
 struct Tree {
     Model model = Model::create();
-    Owner owner = Owner::create(model);
+    O owner = O::create(model);
 
     void fillInTransaction(long n) {
         kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
@@ -94,7 +155,7 @@ void CreateAndAppend(benchmark::State& state) {
     names();
     for (auto _ : state) {
         state.PauseTiming();
-        auto tree = std::make_unique<Tree>();
+        auto tree = std::make_unique<Tree<>>();
         state.ResumeTiming();
         tree->fillInTransaction(n);
         state.PauseTiming();
@@ -115,13 +176,14 @@ void PlainBuild(benchmark::State& state) {
     }
 }
 
+template <class O>
 void DestroyModel(benchmark::State& state) {
     long const n = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        auto tree = std::make_unique<Tree>();
+        auto tree = std::make_unique<Tree<O>>();
         tree->fillInTransaction(n);
-        tree->owner = Owner();
+        tree->owner = O();
         state.ResumeTiming();
         tree->model = Model();  // the last handle: the model ends
         state.PauseTiming();
@@ -130,15 +192,16 @@ void DestroyModel(benchmark::State& state) {
     }
 }
 
+template <class O>
 void DestroyOwner(benchmark::State& state) {
     long const n = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        auto tree = std::make_unique<Tree>();
+        auto tree = std::make_unique<Tree<O>>();
         tree->fillInTransaction(n);
         state.ResumeTiming();
         tree->owner.getImpl()->destroy();
-        tree->owner = Owner();
+        tree->owner = O();
         state.PauseTiming();
         tree.reset();
         state.ResumeTiming();
@@ -178,29 +241,49 @@ void PlainDestroy(benchmark::State& state) {
 
 BENCHMARK(CreateAndAppend)->Apply(bench::withCounts<counts>);
 BENCHMARK(PlainBuild)->Apply(bench::withCounts<counts>);
-BENCHMARK(DestroyModel)->Apply(bench::withCounts<counts>);
-BENCHMARK(DestroyOwner)->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyModel<Owner>)->Name("DestroyModel")->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyOwner<Owner>)->Name("DestroyOwner")->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyModel<UniqueOwner>)->Name("Unique/DestroyModel")->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyOwner<UniqueOwner>)->Name("Unique/DestroyOwner")->Apply(bench::withCounts<counts>);
 BENCHMARK(DestroyInCreatingTransaction)->Apply(bench::withCounts<counts>);
 BENCHMARK(PlainDestroy)->Apply(bench::withCounts<counts>);
+
+// A unique containment sequence's end and destruction against the plain
+// sequence's, at each count.
+std::vector<bench::Ratio> uniqueAgainstPlain() {
+    std::vector<bench::Ratio> ratios;
+    for (char const* family : {"DestroyModel", "DestroyOwner"}) {
+        for (long n : counts) {
+            std::string const point = std::string(family) + "/" + std::to_string(n);
+            ratios.push_back({"unique containment against plain, " + point, "Unique/" + point, point, 1.3});
+        }
+    }
+    return ratios;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runAndReport(
-        argc, argv,
-        {{"create and append 100,000 children against the plain tree", "CreateAndAppend/100000", "PlainBuild/100000",
+    std::vector<bench::Ratio> ratios{
+        {"create and append 100,000 children against the plain tree", "CreateAndAppend/100000", "PlainBuild/100000",
           4.0},
          {"end of a model with 100,000 children against freeing the plain nodes", "DestroyModel/100000",
           "PlainDestroy/100000", 2.0},
          {"destroying an owner with 100,000 children against freeing the plain nodes", "DestroyOwner/100000",
           "PlainDestroy/100000", 2.0},
          {"destroying them inside the creating transaction against freeing the plain nodes",
-          "DestroyInCreatingTransaction/100000", "PlainDestroy/100000", 3.0}},
+          "DestroyInCreatingTransaction/100000", "PlainDestroy/100000", 3.0}};
+    std::vector<bench::Ratio> const unique = uniqueAgainstPlain();
+    ratios.insert(ratios.end(), unique.begin(), unique.end());
+    return bench::runAndReport(
+        argc, argv, ratios,
         {bench::scaling<counts>("CreateAndAppend", "CreateAndAppend"),
          bench::scaling<counts>("PlainBuild", "PlainBuild"),
          // Flat, and within twice what a mature modeling runtime takes.
          bench::scaling<counts>("DestroyModel", "DestroyModel", 1.5, destroyCeiling),
          bench::scaling<counts>("DestroyOwner", "DestroyOwner", 1.5, destroyCeiling),
+         bench::scaling<counts>("Unique/DestroyModel", "Unique/DestroyModel"),
+         bench::scaling<counts>("Unique/DestroyOwner", "Unique/DestroyOwner"),
          bench::scaling<counts>("DestroyInCreatingTransaction", "DestroyInCreatingTransaction"),
          bench::scaling<counts>("PlainDestroy", "PlainDestroy")});
 }

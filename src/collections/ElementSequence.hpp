@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -469,27 +470,101 @@ public:
 private:
     // Of a unique sequence: how many slots hold each implementation, so that
     // membership needs no scan. Every change of a slot keeps it in step;
-    // nothing of it is observable but the speed.
+    // nothing of it is observable but the speed. An open-addressing table in
+    // one block, so that it puts no node of its own between the elements on
+    // the heap and is let go in one free.
     class Membership {
     public:
-        void add(ModelElement::Impl const* impl) { ++m_slots[impl]; }
-        void remove(ModelElement::Impl const* impl) {
-            auto it = m_slots.find(impl);
-            if (it != m_slots.end() && --it->second == 0) {
-                m_slots.erase(it);
+        void add(ModelElement::Impl const* impl) {
+            if (!impl) {
+                return;
             }
+            if ((m_used + 1) * 4 > m_entries.size() * 3) {
+                resize(std::max<std::size_t>(16, m_entries.size() * 2));
+            }
+            Entry& entry = m_entries[probe(impl)];
+            if (entry.key == impl) {
+                ++entry.count;
+                return;
+            }
+            entry = Entry{impl, 1};
+            ++m_used;
         }
-        bool holds(ModelElement::Impl const* impl) const { return m_slots.count(impl) != 0; }
-        void clear() noexcept { m_slots.clear(); }
+        void remove(ModelElement::Impl const* impl) {
+            if (!impl || m_entries.empty()) {
+                return;
+            }
+            std::size_t hole = probe(impl);
+            if (m_entries[hole].key != impl || --m_entries[hole].count != 0) {
+                return;
+            }
+            // Linear probing: later entries of the run move back into the
+            // hole unless their home lies cyclically in (hole, next].
+            std::size_t const mask = m_entries.size() - 1;
+            for (std::size_t next = (hole + 1) & mask; m_entries[next].key; next = (next + 1) & mask) {
+                std::size_t const home = homeOf(m_entries[next].key);
+                bool const stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+                if (!stays) {
+                    m_entries[hole] = m_entries[next];
+                    hole = next;
+                }
+            }
+            m_entries[hole] = Entry{};
+            --m_used;
+        }
+        bool holds(ModelElement::Impl const* impl) const {
+            return impl && !m_entries.empty() && m_entries[probe(impl)].key == impl;
+        }
+        void clear() noexcept {
+            std::vector<Entry>().swap(m_entries);
+            m_used = 0;
+        }
         void rebuild(std::vector<T> const& slots) {
-            m_slots.clear();
+            clear();
+            std::size_t capacity = 16;
+            while (slots.size() * 4 > capacity * 3) {
+                capacity *= 2;
+            }
+            resize(capacity);
             for (T const& slot : slots) {
                 add(slot.getImpl());
             }
         }
 
     private:
-        std::unordered_map<ModelElement::Impl const*, std::uint32_t> m_slots;
+        struct Entry {
+            ModelElement::Impl const* key = nullptr;
+            std::uint32_t count = 0;
+        };
+
+        // Fibonacci hashing: the high bits of the address times 2^64 / phi.
+        std::size_t homeOf(ModelElement::Impl const* impl) const noexcept {
+            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(impl) * 0x9E3779B97F4A7C15ull) >>
+                                            m_shift);
+        }
+        // The entry of the implementation, or the free entry where it would go.
+        std::size_t probe(ModelElement::Impl const* impl) const noexcept {
+            std::size_t const mask = m_entries.size() - 1;
+            std::size_t i = homeOf(impl);
+            while (m_entries[i].key && m_entries[i].key != impl) {
+                i = (i + 1) & mask;
+            }
+            return i;
+        }
+        void resize(std::size_t capacity) {
+            std::vector<Entry> old(capacity);
+            old.swap(m_entries);
+            m_shift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+            for (Entry const& entry : old) {
+                if (entry.key) {
+                    m_entries[probe(entry.key)] = entry;
+                }
+            }
+        }
+
+        std::vector<Entry> m_entries;  // a power of two of them, or none
+        std::size_t m_used = 0;
+        unsigned m_shift = 64;
     };
 
     // Writes a slot.
