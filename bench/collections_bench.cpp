@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -246,12 +247,25 @@ BENCHMARK(HashSetErase<true>)->Name("HashSetErase")->Arg(100'000)->Unit(benchmar
 BENCHMARK(HashSetInsert<false>)->Name("InOrder/HashSetInsert")->Apply(bench::withCounts<counts>);
 BENCHMARK(HashSetCount<false>)->Name("InOrder/HashSetCount")->Apply(bench::withCounts<counts>);
 
+// The set's insert against its floor at each count: within 4x, and the
+// ratio at a million within twice the ratio at a thousand (the set grows no
+// more than twice as steeply as its floor).
+std::vector<bench::Ratio> insertAgainstFloor() {
+    std::vector<bench::Ratio> ratios;
+    for (long n : counts) {
+        std::string const count = std::to_string(n);
+        ratios.push_back({std::string("set insert against a hash set of pointers by UUID at ").append(count),
+                          std::string("SetInsert/").append(count), std::string("UuidHashSetInsert/").append(count),
+                          4.0});
+    }
+    return ratios;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runAndReport(
-        argc, argv,
-        {{"append to a unique sequence of 100,000 against a hash-set insert", "UniqueAppend/100000",
+    std::vector<bench::Ratio> ratios{
+        {"append to a unique sequence of 100,000 against a hash-set insert", "UniqueAppend/100000",
           "InOrder/HashSetInsert/100000", 4.0},
          {"contains on a unique sequence of 100,000 against a hash-set count", "UniqueContains/100000",
           "InOrder/HashSetCount/100000", 4.0},
@@ -268,7 +282,11 @@ int main(int argc, char** argv) {
          {"(not judged) set contains against a hash set of pointers by identity", "SetContains/100000",
           "HashSetCount/100000", 0.0},
          {"(not judged) set erase against a hash set of pointers by identity", "SetErase/100000",
-          "HashSetErase/100000", 0.0}},
+          "HashSetErase/100000", 0.0}};
+    std::vector<bench::Ratio> const inserts = insertAgainstFloor();
+    ratios.insert(ratios.end(), inserts.begin(), inserts.end());
+    return bench::runAndReport(
+        argc, argv, ratios,
         bench::scalings<counts>({"UniqueAppend", "UniqueContains", "ContainmentContains", "InOrder/HashSetInsert",
                                  "InOrder/HashSetCount", "SetInsert", "SetContains", "SetErase", "UuidHashSetInsert",
                                  "UuidHashSetCount", "UuidHashSetErase"}));
