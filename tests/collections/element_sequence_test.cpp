@@ -1,4 +1,6 @@
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 
 #include "Consistency.hpp"
@@ -678,6 +680,63 @@ TEST_F(SequenceTest, APresentFilterFollowsTheSlots) {
     EXPECT_FALSE(f.contains(b2.getImpl()->getUuid()));
     s.basicRemove(b1);
     EXPECT_FALSE(f.contains(b1.getImpl()->getUuid()));
+}
+
+// --- membership of a unique sequence ------------------------------------------------
+
+// Slots added, removed, replaced, copied and cleared at random, duplicates
+// through the raw operations included: the sequence holds an element
+// exactly while some slot does, through the growth of its index and the
+// removals that move its entries.
+TEST_F(SequenceTest, AUniqueSequenceHoldsAnElementExactlyWhileASlotDoes) {
+    std::vector<Base> pool;
+    for (int i = 0; i < 1500; ++i) {
+        pool.push_back(Base::create(model));
+    }
+    ElementSequence<Base> s{holder.getImpl(), true, meta().baseLink.getImpl(), nullptr};
+    ElementSequence<Base> copy{holder.getImpl(), true, meta().baseLink.getImpl(), nullptr};
+    std::mt19937 random(7);
+    auto any = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    auto expectExact = [&](ElementSequence<Base> const& sequence) {
+        std::set<ModelElement::Impl const*> held;
+        for (ModelElement const& slot : slots(sequence)) {
+            held.insert(slot.getImpl());
+        }
+        for (Base const& element : pool) {
+            ASSERT_EQ(sequence.contains(element), held.count(element.getImpl()) == 1);
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        for (int step = 0; step < 250; ++step) {
+            Base const& element = pool[any(round < 20 ? pool.size() : 200)];
+            switch (any(6)) {
+                case 0: s.push_back(element); break;
+                case 1: s.insert(s.begin() + static_cast<std::ptrdiff_t>(any(s.size() + 1)), element); break;
+                case 2: s.basicAdd(element); break;  // may stand twice
+                case 3: s.basicRemove(element); break;
+                case 4:
+                    if (s.size() > 0) {
+                        s.erase(s.begin() + static_cast<std::ptrdiff_t>(any(s.size())));
+                    }
+                    break;
+                default:
+                    if (s.size() > 0 && !s.contains(element)) {
+                        ElementSequence<Base>::ElementReference(s, any(s.size())) = element;
+                    }
+            }
+        }
+        expectExact(s);
+        if (round % 10 == 9) {
+            copy.basicCopyValues(s);
+            expectExact(copy);
+            s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(s.size() / 2));
+            expectExact(s);
+        }
+    }
+    s.basicClear();
+    expectExact(s);
+    copy.basicClear();
+    EXPECT_TRUE(testsupport::consistent(model));
 }
 
 }  // namespace
