@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Ratios.hpp"
+#include "Rounds.hpp"
 #include "TestModel.hpp"
 #include "collections/ElementSequence.hpp"
 #include "collections/UnorderedElementSet.hpp"
@@ -264,6 +265,7 @@ std::vector<bench::Ratio> insertAgainstFloor() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::WithRoundTime rounds(argc, argv);
     std::vector<bench::Ratio> ratios{
         {"append to a unique sequence of 100,000 against a hash-set insert", "UniqueAppend/100000",
           "InOrder/HashSetInsert/100000", 4.0},
@@ -286,7 +288,7 @@ int main(int argc, char** argv) {
     std::vector<bench::Ratio> const inserts = insertAgainstFloor();
     ratios.insert(ratios.end(), inserts.begin(), inserts.end());
     return bench::runAndReport(
-        argc, argv, ratios,
+        rounds.argc(), rounds.argv(), ratios,
         bench::scalings<counts>({"UniqueAppend", "UniqueContains", "ContainmentContains", "InOrder/HashSetInsert",
                                  "InOrder/HashSetCount", "SetInsert", "SetContains", "SetErase", "UuidHashSetInsert",
                                  "UuidHashSetCount", "UuidHashSetErase"}));

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Ratios.hpp"
+#include "Rounds.hpp"
 #include "model/data/SingleValues.hpp"
 
 namespace {
@@ -90,6 +91,23 @@ public:
         }
         return place(m_slots, value) && (++m_size, true);
     }
+    // Takes the struct out; later entries of its run move back into the hole.
+    void erase(PlainValue const* value) {
+        std::size_t const mask = m_slots.size() - 1;
+        std::size_t hole = hashOf(value->id) & mask;
+        while (m_slots[hole] != value) {
+            hole = (hole + 1) & mask;
+        }
+        for (std::size_t next = (hole + 1) & mask; m_slots[next]; next = (next + 1) & mask) {
+            std::size_t const home = hashOf(m_slots[next]->id) & mask;
+            if (hole <= next ? (home <= hole || home > next) : (home <= hole && home > next)) {
+                m_slots[hole] = m_slots[next];
+                hole = next;
+            }
+        }
+        m_slots[hole] = nullptr;
+        --m_size;
+    }
     std::size_t size() const noexcept { return m_size; }
 
 private:
@@ -130,6 +148,60 @@ void PlainCreate(benchmark::State& state) {
             std::memcpy(value->id.data(), halves, 16);
             index.insert(value.get());
             owned.push_back(std::move(value));
+        }
+        benchmark::DoNotOptimize(index.size());
+        state.PauseTiming();
+        owned.clear();
+        state.ResumeTiming();
+    }
+}
+
+// Times destroying n DoubleValues, one by one, inside the transaction that
+// created them; creating them and the commit are not timed.
+void DestroyInCreatingTransaction(benchmark::State& state) {
+    auto const n = static_cast<std::size_t>(state.range(0));
+    std::vector<DoubleValue> values;
+    values.reserve(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Model model = Model::create();
+        {
+            kf::zero::Transaction transaction = model.getImpl()->beginTransaction();
+            for (std::size_t i = 0; i < n; ++i) {
+                values.push_back(DoubleValue::create(model));
+            }
+            state.ResumeTiming();
+            for (DoubleValue const& value : values) {
+                value.getImpl()->destroy();
+            }
+            state.PauseTiming();
+            values.clear();
+            transaction.commit(boost::none);
+        }
+        model = Model();
+        state.ResumeTiming();
+    }
+}
+
+// The floor: each plain struct taken out of the index and freed.
+void PlainDestroy(benchmark::State& state) {
+    auto const n = static_cast<std::size_t>(state.range(0));
+    std::mt19937_64 random(42);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlainIndex index;
+        std::vector<std::unique_ptr<PlainValue>> owned;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto value = std::make_unique<PlainValue>();
+            std::uint64_t const halves[2] = {random(), random()};
+            std::memcpy(value->id.data(), halves, 16);
+            index.insert(value.get());
+            owned.push_back(std::move(value));
+        }
+        state.ResumeTiming();
+        for (auto& value : owned) {
+            index.erase(value.get());
+            value.reset();
         }
         benchmark::DoNotOptimize(index.size());
         state.PauseTiming();
@@ -267,24 +339,35 @@ void AbandonTransaction(benchmark::State& state) {
 }
 
 // Times the change and abandoning of the cycle given as the argument, on
-// the same elements: the cycles before it run untimed.
+// the same elements. The first cycle runs on fresh elements each time; for
+// a later one the cycles before it run untimed once, and each iteration
+// then times the next cycle, from the one given on (a cost that grew with
+// the cycles would show the more).
 constexpr long cycleCount = 100'000;
 
 void ChangeAbandonCycle(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto values = std::make_unique<Values>(cycleCount);
-        std::optional<kf::zero::Transaction> transaction;
-        for (long cycle = 1; cycle < state.range(0); ++cycle) {
+    std::optional<kf::zero::Transaction> transaction;
+    if (state.range(0) == 1) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto values = std::make_unique<Values>(cycleCount);
+            state.ResumeTiming();
             values->change(transaction);
             transaction.reset();
+            state.PauseTiming();
+            values.reset();
+            state.ResumeTiming();
         }
-        state.ResumeTiming();
+        return;
+    }
+    auto values = std::make_unique<Values>(cycleCount);
+    for (long cycle = 1; cycle < state.range(0); ++cycle) {
         values->change(transaction);
         transaction.reset();
-        state.PauseTiming();
-        values.reset();
-        state.ResumeTiming();
+    }
+    for (auto _ : state) {
+        values->change(transaction);
+        transaction.reset();
     }
 }
 
@@ -402,6 +485,8 @@ constexpr long counts[] = {1'000, 10'000, 100'000, 1'000'000};
 
 BENCHMARK(CreateStatic)->Apply(bench::withCounts<counts>);
 BENCHMARK(PlainCreate)->Apply(bench::withCounts<counts>);
+BENCHMARK(DestroyInCreatingTransaction)->Apply(bench::withCounts<counts>);
+BENCHMARK(PlainDestroy)->Apply(bench::withCounts<counts>);
 BENCHMARK(CreateWithBuilder)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnchangedSetter);
 BENCHMARK(FieldCompare);
@@ -434,10 +519,14 @@ double bytesPerDoubleValue() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::WithRoundTime rounds(argc, argv);
     int const result = bench::runAndReport(
-        argc, argv,
+        rounds.argc(), rounds.argv(),
         {{"create 100,000 DoubleValues in one transaction against plain structs in a hash index", "CreateStatic/100000",
           "PlainCreate/100000", 4.0},
+         {"destroy 100,000 DoubleValues in their creating transaction against taking plain structs out of the "
+          "hash index and freeing them",
+          "DestroyInCreatingTransaction/100000", "PlainDestroy/100000", 0.0},
          {"100,000 DoubleValues through the builder against the static create", "CreateWithBuilder/100000",
           "CreateStatic/100000", 3.0},
          {"setter with the unchanged value on 1,024 elements against a compare of a field in as many structs",
@@ -458,6 +547,8 @@ int main(int argc, char** argv) {
           "ChangeAbandonCycle/1", 1.5}},
         {bench::scaling<counts>("DoubleValue creation", "CreateStatic"),
          bench::scaling<counts>("plain creation", "PlainCreate"),
+         bench::scaling<counts>("destroying DoubleValues in their creating transaction", "DestroyInCreatingTransaction"),
+         bench::scaling<counts>("plain destruction", "PlainDestroy"),
          bench::scaling<counts>("changes in a transaction", "ChangeInTransaction", 1.5),
          bench::scaling<counts>("abandoning them", "AbandonTransaction", 1.5),
          bench::scaling<counts>("plain snapshot map changes", "PlainSnapshotChange"),

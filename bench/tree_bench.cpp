@@ -18,6 +18,7 @@
 
 #include "Owner.hpp"
 #include "Ratios.hpp"
+#include "Rounds.hpp"
 #include "TestModel.hpp"
 #include "meta/MetaPackageDashboard_datamodel.hpp"
 #include "model/data/AlgorithmDependency.hpp"
@@ -264,6 +265,7 @@ std::vector<bench::Ratio> uniqueAgainstPlain() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::WithRoundTime rounds(argc, argv);
     std::vector<bench::Ratio> ratios{
         {"create and append 100,000 children against the plain tree", "CreateAndAppend/100000", "PlainBuild/100000",
           4.0},
@@ -276,7 +278,7 @@ int main(int argc, char** argv) {
     std::vector<bench::Ratio> const unique = uniqueAgainstPlain();
     ratios.insert(ratios.end(), unique.begin(), unique.end());
     return bench::runAndReport(
-        argc, argv, ratios,
+        rounds.argc(), rounds.argv(), ratios,
         {bench::scaling<counts>("CreateAndAppend", "CreateAndAppend"),
          bench::scaling<counts>("PlainBuild", "PlainBuild"),
          // Flat, and within twice what a mature modeling runtime takes.
