@@ -78,6 +78,7 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
     if (!m_alive || m_lifecycle != Live || !model) {
         return;
     }
+    model->m_index.prefetchOf(this);  // its removal ends the destruction
     // A listener may let go of the last handle meanwhile; without listeners
     // the model's own reference holds the element until the destruction ends.
     ModelElement const hold(model->hasListeners() ? this : nullptr);

@@ -118,6 +118,10 @@ void ElementIndex::prefetch(std::uint64_t hash) const noexcept {
     }
 }
 
+void ElementIndex::prefetchOf(ElementImpl const* element) const noexcept {
+    prefetch(hashOf(element->getUuid()));
+}
+
 // Found by identity: no other element is read.
 void ElementIndex::erase(ElementImpl const* element) noexcept {
     erase(element, hashOf(element->getUuid()));

@@ -37,6 +37,8 @@ public:
         std::uint64_t hash;
     };
     static Leaving leaving(ElementImpl* element) noexcept;
+    // Fetches the element's chunk ahead of its removal.
+    void prefetchOf(ElementImpl const* element) const noexcept;
     // Removes each of many elements; their places are fetched ahead.
     void erase(Leaving const* elements, std::size_t count) noexcept;
     void clear() noexcept;
