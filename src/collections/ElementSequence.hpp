@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -479,7 +478,7 @@ private:
             if (!impl) {
                 return;
             }
-            if ((m_used + 1) * 4 > m_entries.size() * 3) {
+            if ((m_used + 1) * 2 > m_entries.size()) {
                 resize(std::max<std::size_t>(16, m_entries.size() * 2));
             }
             Entry& entry = m_entries[probe(impl)];
@@ -522,7 +521,7 @@ private:
         void rebuild(std::vector<T> const& slots) {
             clear();
             std::size_t capacity = 16;
-            while (slots.size() * 4 > capacity * 3) {
+            while (slots.size() * 2 > capacity) {
                 capacity *= 2;
             }
             resize(capacity);
@@ -537,10 +536,14 @@ private:
             std::uint32_t count = 0;
         };
 
-        // Fibonacci hashing: the high bits of the address times 2^64 / phi.
+        // Elements on one 4 KB page keep their order in a window of 256
+        // entries, so that walking them in address order walks the table
+        // too; the page picks the window and turns the order within it.
         std::size_t homeOf(ModelElement::Impl const* impl) const noexcept {
-            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(impl) * 0x9E3779B97F4A7C15ull) >>
-                                            m_shift);
+            auto const address = reinterpret_cast<std::uintptr_t>(impl);
+            std::uint64_t const page = (address >> 12) * 0x9E3779B97F4A7C15ull;
+            std::uint64_t const within = ((address >> 4) + (page >> 24)) & 255;
+            return static_cast<std::size_t>((((page >> 32) << 8) | within) & (m_entries.size() - 1));
         }
         // The entry of the implementation, or the free entry where it would go.
         std::size_t probe(ModelElement::Impl const* impl) const noexcept {
@@ -554,7 +557,6 @@ private:
         void resize(std::size_t capacity) {
             std::vector<Entry> old(capacity);
             old.swap(m_entries);
-            m_shift = 64 - static_cast<unsigned>(std::countr_zero(capacity));
             for (Entry const& entry : old) {
                 if (entry.key) {
                     m_entries[probe(entry.key)] = entry;
@@ -564,7 +566,6 @@ private:
 
         std::vector<Entry> m_entries;  // a power of two of them, or none
         std::size_t m_used = 0;
-        unsigned m_shift = 64;
     };
 
     // Writes a slot.
