@@ -1,7 +1,8 @@
 // Elements of the generated classes against the plain C++ that does the
 // same work, in the same run: creating N DoubleValues in one transaction
 // against N plain structs with a random 16-byte id in a hash index of open
-// addressing; a setter given the value it holds against a compare of a field
+// addressing, and destroying each of them inside that transaction against
+// taking the structs out of the index and freeing them; a setter given the value it holds against a compare of a field
 // behind a pointer; a reflective read of a scalar against a non-inlined
 // switch answering a std::any that holds a heap copy; the heap bytes of one
 // DoubleValue; and the first change of each of N DoubleValues inside an open
@@ -543,8 +544,8 @@ int main(int argc, char** argv) {
           "AbandonTransaction/100000", "PlainListAbandon/100000", 2.0},
          {"the same restore from the snapshot map", "AbandonTransaction/100000", "PlainSnapshotAbandon/100000", 0.0},
          {"the same restore from an undo log", "AbandonTransaction/100000", "PlainUndoAbandon/100000", 0.0},
-         {"the 50th change-and-abandon cycle on 100,000 DoubleValues against the first", "ChangeAbandonCycle/50",
-          "ChangeAbandonCycle/1", 1.5}},
+         {"change-and-abandon cycles from the 50th on, on 100,000 DoubleValues, against the first",
+          "ChangeAbandonCycle/50", "ChangeAbandonCycle/1", 1.5}},
         {bench::scaling<counts>("DoubleValue creation", "CreateStatic"),
          bench::scaling<counts>("plain creation", "PlainCreate"),
          bench::scaling<counts>("destroying DoubleValues in their creating transaction", "DestroyInCreatingTransaction"),
