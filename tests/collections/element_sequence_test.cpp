@@ -212,12 +212,11 @@ TEST_F(SequenceTest, UniqueSequencesAddAnElementOnce) {
     EXPECT_EQ(slots(p1->holders), list(holder));
 }
 
-TEST_F(SequenceTest, SequencesThatAreNotUniqueAddAndAttachTwice) {
-    RecordingListener journal(model);
-    children().push_back(b1);
-    children().push_back(b1);
-    EXPECT_EQ(slots(children()), list(b1, b1));
-    EXPECT_EQ(journal.count(Event::ContainerSet), 2);
+TEST_F(SequenceTest, SequencesThatAreNotUniqueAddTwice) {
+    plain.push_back(b1);
+    plain.push_back(b1);
+    plain.insert(plain.begin(), b1);
+    EXPECT_EQ(slots(plain), list(b1, b1, b1));
 }
 
 TEST_F(SequenceTest, ProxiesAndUniqueness) {
@@ -244,9 +243,9 @@ TEST_F(SequenceTest, InsertPlacesTheElementAndAnswersItsPosition) {
     EXPECT_EQ(front, s.begin());
     auto back = s.insert(s.end(), b4);
     EXPECT_EQ(back, s.end() - 1);
-    auto middle = s.insert(s.begin() + 2, b4);
-    EXPECT_EQ(middle - s.begin(), 2);
-    EXPECT_EQ(slots(s), list(b3, b1, b4, b2, b4));
+    auto middle = s.insert(s.begin() + 2, b4);  // a child held already stays where it is
+    EXPECT_EQ(middle, s.end() - 1);
+    EXPECT_EQ(slots(s), list(b3, b1, b2, b4));
     EXPECT_EQ(b3.getImpl()->basicContainer(), holder.getImpl());
 }
 
@@ -485,11 +484,11 @@ TEST_F(SequenceTest, SlotAssignmentChecks) {
 }
 
 TEST_F(SequenceTest, SlotAssignmentInSequencesThatAreNotUniqueOrHoldProxies) {
-    children().push_back(b1);
-    children().push_back(b2);
+    plain.push_back(b1);
+    plain.push_back(b2);
     using Ref = ElementSequence<Base>::ElementReference;
-    Ref(children(), 0) = b2;
-    EXPECT_EQ(slots(children()), list(b2, b2));
+    Ref(plain, 0) = b2;
+    EXPECT_EQ(slots(plain), list(b2, b2));
 
     Peer proxy = peerProxyFor(Peer(), u"px");
     peers().push_back(p1);
