@@ -146,6 +146,7 @@ public:
                 reportException(kf0::messages::InvalidValue());
             }
             this->attach(hold.getImpl());
+            this->requireLive(hold.getImpl());
             operation.commit();
             transaction.commit(boost::none);
             return;
@@ -165,6 +166,7 @@ public:
         this->detach(old.getImpl(), this->isComposite());
         requireEntry(key, old)->second = hold;
         this->attach(hold.getImpl());
+        this->requireLive(hold.getImpl());
         operation.commit();
         transaction.commit(boost::none);
     }

@@ -215,6 +215,7 @@ public:
         basicAdd(hold);
         this->requireLive(impl);
         this->attach(impl);
+        this->requireLive(impl);
         operation.commit();
         transaction.commit(boost::none);
     }
@@ -243,6 +244,7 @@ public:
         this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), hold);
         entered(impl);
         this->attach(impl);
+        this->requireLive(impl);
         requireSlot(index, impl);
         operation.commit();
         transaction.commit(boost::none);
@@ -429,6 +431,7 @@ public:
                 this->owner->_setContainedByThis(next, this->collectionProperty);
                 ModelElement::Impl::_basicSetUncontained(previous);
             }
+            this->requireLive(next);
             requireSlot(index, previous);
         }
         assign(this->elements[index], fresh);
