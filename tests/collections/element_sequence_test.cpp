@@ -738,5 +738,75 @@ TEST_F(SequenceTest, AUniqueSequenceHoldsAnElementExactlyWhileASlotDoes) {
     EXPECT_TRUE(testsupport::consistent(model));
 }
 
+// Every path that changes what a sequence holds keeps a present filter: after
+// each, `contains` answers what a scan of the slots answers, and what left
+// the sequence left the filter.
+struct FilterCase {
+    char const* name;
+    std::function<void(SequenceTest&)> run;
+    // The element that left and must leave the filter, if any.
+    Base SequenceTest::*gone;
+};
+
+TEST_F(SequenceTest, AFilterFollowsEveryChangeOfTheMembers) {
+    std::vector<FilterCase> const cases = {
+        {"the raw clear", [](SequenceTest& t) { t.plain.basicClear(); }, &SequenceTest::b1},
+        {"the reflective clear", [](SequenceTest& t) { t.plain.getGenericInterface()->genericClear(); },
+         &SequenceTest::b1},
+        {"copying the values",
+         [](SequenceTest& t) {
+             ElementSequence<Base> source(nullptr, false, meta().baseLink.getImpl(), nullptr);
+             source.basicAdd(t.b3);
+             source.basicAdd(t.b4);
+             t.plain.basicCopyValues(source);
+         },
+         &SequenceTest::b1},
+        {"taking the values",
+         [](SequenceTest& t) {
+             ElementSequence<Base> source(nullptr, false, meta().baseLink.getImpl(), nullptr);
+             source.basicAdd(t.b3);
+             t.plain.basicTakeValues(source);
+         },
+         &SequenceTest::b2},
+        {"resolving an inserted proxy",
+         [](SequenceTest& t) {
+             t.plain.insert(t.plain.begin(), t.proxyFor(t.b4, u"late"));
+             EXPECT_EQ((*t.plain.begin()).getImpl(), t.b4.getImpl());
+         },
+         nullptr},
+        {"replacing a slot",
+         [](SequenceTest& t) { ElementSequence<Base>::ElementReference(t.plain, 0) = t.b3; }, nullptr},
+    };
+    for (FilterCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SequenceTest& t = *this;
+        plain.bloomFilter = std::make_unique<SaturatedBloomFilter>();
+        plain.basicClear();
+        plain.push_back(b1);
+        plain.push_back(b2);
+        c.run(t);
+        for (Base const& element : {b1, b2, b3, b4}) {
+            List const held = slots(plain);
+            bool const there = std::find(held.begin(), held.end(), ModelElement(element)) != held.end();
+            EXPECT_EQ(plain.contains(element), there);
+        }
+        if (c.gone) {
+            EXPECT_FALSE(plain.bloomFilter->contains((this->*c.gone).getImpl()->getUuid()));
+        }
+    }
+
+    // An abandoned erase puts the slots back, and the filter with them.
+    peers().bloomFilter = std::make_unique<SaturatedBloomFilter>();
+    peers().push_back(p1);
+    peers().push_back(p2);
+    {
+        Transaction transaction = model.getImpl()->beginTransaction(false);
+        peers().erase(peers().begin());
+    }
+    EXPECT_EQ(slots(peers()), list(p1, p2));
+    EXPECT_TRUE(peers().contains(p1));
+    EXPECT_TRUE(testsupport::consistent(model));
+}
+
 }  // namespace
 }  // namespace sequencetest
