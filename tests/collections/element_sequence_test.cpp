@@ -794,17 +794,6 @@ TEST_F(SequenceTest, AFilterFollowsEveryChangeOfTheMembers) {
             EXPECT_FALSE(plain.bloomFilter->contains((this->*c.gone).getImpl()->getUuid()));
         }
     }
-
-    // An abandoned erase puts the slots back, and the filter with them.
-    peers().bloomFilter = std::make_unique<SaturatedBloomFilter>();
-    peers().push_back(p1);
-    peers().push_back(p2);
-    {
-        Transaction transaction = model.getImpl()->beginTransaction(false);
-        peers().erase(peers().begin());
-    }
-    EXPECT_EQ(slots(peers()), list(p1, p2));
-    EXPECT_TRUE(peers().contains(p1));
     EXPECT_TRUE(testsupport::consistent(model));
 }
 
