@@ -596,12 +596,11 @@ private:
         std::size_t m_used = 0;
     };
 
-    // Writes a slot.
+    // Writes a slot; the books take the new element before the slot changes.
     void assign(T& slot, T value) const {
-        ModelElement::Impl* const impl = value.getImpl();
+        entered(value.getImpl());
         left(slot.getImpl());
         slot = std::move(value);
-        entered(impl);
     }
 
     // The membership index and the filter of a slot that comes to hold the
