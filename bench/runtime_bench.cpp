@@ -2,9 +2,15 @@
 // version of the registry's names and then compares by identity: against
 // the plain floor of that check (the value's kind and type pointer compared
 // with a type held in a plain struct), and, printed beside, against the
-// hash-map find of the name that a lookup on every call would cost.
+// hash-map find of the name that a lookup on every call would cost. Both
+// sides read their inputs from memory for every check (the value through
+// DoNotOptimize, the type from a namespace-scope object), and run a batch of
+// checks per iteration, so that the loop's own cost and its alignment weigh
+// little.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -47,11 +53,22 @@ meta::Type const& contextType() {
     return type;
 }
 
+// Checks per iteration.
+constexpr std::size_t batch = 16;
+
+// Calls check batch times in straight-line code.
+template <class Check>
+[[gnu::always_inline]] inline void inBatch(Check const& check) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (((void)I, check()), ...); }(std::make_index_sequence<batch>{});
+}
+
 void CheckCompatibleRegisteredEnum(benchmark::State& state) {
     Value value{ValueMeta(contextType())};
     for (auto _ : state) {
-        value.checkCompatible<metric::data::Context>();
-        benchmark::ClobberMemory();
+        inBatch([&] {
+            benchmark::DoNotOptimize(value);
+            value.checkCompatible<metric::data::Context>();
+        });
     }
 }
 
@@ -82,21 +99,22 @@ struct PlainTypes {
     PlainType const* context;
 };
 PlainType const plainContext{1};
+PlainTypes plainTypes{&plainContext};  // read from memory as the check reads its kept type
 
-[[gnu::noinline]] void refuse() {
+[[gnu::noinline, gnu::cold]] void refuse() {
     benchmark::DoNotOptimize(plainContext.id);
 }
 
 void PlainIdentityCheck(benchmark::State& state) {
-    PlainTypes types{&plainContext};
     PlainValue value{1, &plainContext};
+    benchmark::DoNotOptimize(plainTypes);  // not folded into a constant: any clobber may change it
     for (auto _ : state) {
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(types);
-        if (value.type == nullptr || value.kind != 1 || value.type != types.context) {
-            refuse();
-        }
-        benchmark::ClobberMemory();
+        inBatch([&] {
+            benchmark::DoNotOptimize(value);
+            if (value.type == nullptr || value.kind != 1 || value.type != plainTypes.context) [[unlikely]] {
+                refuse();
+            }
+        });
     }
 }
 
@@ -109,7 +127,7 @@ BENCHMARK(UnorderedMapFind);
 int main(int argc, char** argv) {
     return bench::runAndReport(argc, argv,
                                {{"checkCompatible<Context> against comparing with a type held in a plain struct",
-                                 "CheckCompatibleRegisteredEnum", "PlainIdentityCheck", 2.0},
+                                 "CheckCompatibleRegisteredEnum", "PlainIdentityCheck", 2.0, batch, batch},
                                 {"checkCompatible<Context> against an unordered_map find of the name",
-                                 "CheckCompatibleRegisteredEnum", "UnorderedMapFind", 0.0}});
+                                 "CheckCompatibleRegisteredEnum", "UnorderedMapFind", 0.0, batch}});
 }

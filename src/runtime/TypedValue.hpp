@@ -158,7 +158,9 @@ public:
     meta::Type::Impl const* get(std::uint64_t version, Lookup const& lookup) {
         std::uint64_t const stamp = m_stamp.load(std::memory_order_acquire);
         meta::Type::Impl const* const type = m_type.load(std::memory_order_acquire);
-        if (stamp == version + 1 && m_stamp.load(std::memory_order_relaxed) == stamp) {
+        std::uint64_t const again = m_stamp.load(std::memory_order_relaxed);
+        // Both stamps this version's, tested in one branch.
+        if (((stamp ^ (version + 1)) | (again ^ stamp)) == 0) [[likely]] {
             return type;
         }
         return resolve(version, lookup);
@@ -166,7 +168,7 @@ public:
 
 private:
     template <class Lookup>
-    [[gnu::noinline]] meta::Type::Impl const* resolve(std::uint64_t version, Lookup const& lookup) {
+    [[gnu::noinline, gnu::cold]] meta::Type::Impl const* resolve(std::uint64_t version, Lookup const& lookup) {
         std::lock_guard lock(m_mutex);
         if (m_stamp.load(std::memory_order_relaxed) > version) {
             return m_type.load(std::memory_order_relaxed);  // this version's or a newer one's
@@ -186,7 +188,7 @@ private:
 // The registered type of T, looked up by name once for each version of the
 // registry's names; values then compare their type with it by identity.
 template <RegisteredType T>
-meta::Type::Impl const* registeredType() {
+inline meta::Type::Impl const* registeredType() {
     static VersionedType resolved;
     return resolved.get(meta::MetaRegistry::getTypeNamesVersion(), [] {
         return meta::MetaRegistry::getInstance()->getType(RegisteredTypeName<T>::value).getImpl();
@@ -195,13 +197,13 @@ meta::Type::Impl const* registeredType() {
 
 // Raises CannotCastIncompatibleTypes with the type's qualified name (empty
 // for a value without a type). Never returns.
-[[noreturn]] void raiseIncompatibleType(meta::Type const& type);
+[[noreturn, gnu::cold]] void raiseIncompatibleType(meta::Type const& type);
 
 template <class T>
 inline constexpr bool unsupported = false;
 
 template <class T>
-bool isCompatible(ValueMeta const& head) {
+inline bool isCompatible(ValueMeta const& head) {
     meta::Type::Impl const* type = head.type.getImpl();
     if (type == nullptr) {
         return false;
@@ -278,8 +280,8 @@ Value containerValue(meta::Type type, Container container);
 }  // namespace typed
 
 template <class T>
-void Value::checkCompatible() const {
-    if (!typed::isCompatible<T>(meta)) {
+inline void Value::checkCompatible() const {
+    if (!typed::isCompatible<T>(meta)) [[unlikely]] {
         typed::raiseIncompatibleType(meta.type);
     }
 }
