@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -391,6 +392,40 @@ TEST(TypedValue, ReflectiveResultStatusIsConvertedByItsSerializer) {
     ResultStatus const status = v.getValue<ResultStatus>();
     EXPECT_EQ(status.getMetricID(), u"m1");
     EXPECT_FALSE(status.getAvailable());
+}
+
+// The kept type answers its own version and any older one without a lookup;
+// a newer version is looked up once, also when it finds no type.
+TEST(TypedValue, AVersionedTypeIsLookedUpOncePerNewerVersion) {
+    struct Step {
+        std::uint64_t version;
+        meta::Type::Impl const* found;  // what a lookup would answer now
+        meta::Type::Impl const* answer;
+        int lookups;  // in all, after the step
+    };
+    meta::Type::Impl const* const base = meta().base.getImpl();
+    meta::Type::Impl const* const derived = meta().derived.getImpl();
+    Step const steps[] = {
+        {0, base, base, 1},
+        {0, derived, base, 1},
+        {3, derived, derived, 2},
+        {3, base, derived, 2},
+        {1, base, derived, 2},  // an older version takes the newer type kept
+        {4, nullptr, nullptr, 3},
+        {4, base, nullptr, 3},  // no type is kept as well
+        {5, base, base, 4},
+    };
+    typed::VersionedType resolved;
+    int lookups = 0;
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.version);
+        auto const lookUp = [&] {
+            ++lookups;
+            return step.found;
+        };
+        EXPECT_EQ(resolved.get(step.version, lookUp), step.answer);
+        EXPECT_EQ(lookups, step.lookups);
+    }
 }
 
 }  // namespace
