@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <kf0/MetaRegistry.hpp>
