@@ -854,14 +854,22 @@ struct References : ElementCollectionKind<References<Member, C>, Member, C, kf::
         result = ModelElement::Impl::_basicContainsProxyTo(*e.template field<References>(), element);
         return true;
     }
-    // The far ends let go of the owner, then the sequence is emptied.
+    // The far ends let go of the owner, then the sequence is emptied. Each
+    // slot is read again by index once its far end is told, as a listener
+    // may change the sequence meanwhile; when it did, the walk starts over
+    // (telling a far end that let go already changes nothing).
     template <class E>
     static void disassociateIncoming(E& e) {
         Collection& sequence = *e.template field<References>();
-        for (C const& element : sequence) {
-            if (!element.getImpl()->isProxy()) {
-                e._inverseRemoveThis(element.getImpl(), opposite());
+        for (std::size_t i = 0; i < sequence.size();) {
+            C const element = *(sequence.begin() + static_cast<std::ptrdiff_t>(i));
+            ModelElement::Impl* const far = element.getImpl();
+            if (!far->isProxy()) {
+                e._inverseRemoveThis(far, opposite());
             }
+            i = i < sequence.size() && (*(sequence.begin() + static_cast<std::ptrdiff_t>(i)).slot()).getImpl() == far
+                    ? i + 1
+                    : 0;
         }
         ModelElement::Impl::_basicClear(sequence);
     }
