@@ -286,10 +286,14 @@ struct Teardown {
 Teardown const teardowns[] = {
     {"AResultWhoseListenerDestroysAnotherArtifact", [](Ends& e) -> ModelElement { return e.r1; },
      [](Ends& e) -> ModelElement { return e.a; }, [](Ends& e) { e.b.getImpl()->destroy(); }},
+    {"AResultWhoseListenerDestroysTheArtifactItTells", [](Ends& e) -> ModelElement { return e.r1; },
+     [](Ends& e) -> ModelElement { return e.a; }, [](Ends& e) { e.a.getImpl()->destroy(); }},
     {"AResultWhoseListenerAddsAnArtifact", [](Ends& e) -> ModelElement { return e.r1; },
      [](Ends& e) -> ModelElement { return e.a; }, [](Ends& e) { e.r1->getArtifactsMutable().push_back(e.c); }},
     {"AnArtifactWhoseListenerDestroysAnotherResult", [](Ends& e) -> ModelElement { return e.a; },
      [](Ends& e) -> ModelElement { return e.r1; }, [](Ends& e) { e.r2.getImpl()->destroy(); }},
+    {"AnArtifactWhoseListenerDestroysTheResultItTells", [](Ends& e) -> ModelElement { return e.a; },
+     [](Ends& e) -> ModelElement { return e.r1; }, [](Ends& e) { e.r1.getImpl()->destroy(); }},
     {"AnArtifactWhoseListenerAddsAResult", [](Ends& e) -> ModelElement { return e.a; },
      [](Ends& e) -> ModelElement { return e.r1; }, [](Ends& e) { e.a->getResultsMutable().push_back(e.r3); }},
 };
