@@ -225,9 +225,7 @@ public:
         this->modifying();
         this->requireLive(impl);
         this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), element);
-        if (membership) {
-            membership->add(impl);
-        }
+        addMember(impl);
         this->attach(impl);
         if (bloomFilter && !impl->isProxy()) {
             bloomFilter->add(impl->getUuid());
@@ -243,9 +241,7 @@ public:
         Operation operation(*this);
         this->modifying();
         this->elements.push_back(this->handle(element));
-        if (membership) {
-            membership->add(impl);
-        }
+        addMember(impl);
         if (bloomFilter) {
             bloomFilter->add(impl->getUuid());
         }
@@ -434,7 +430,7 @@ public:
     void basicCopyValues(ReferenceCollection const& other) override {
         Super::basicCopyValues(other);
         if (membership) {
-            membership->rebuild(this->elements);
+            membership = membershipOf(this->elements);
         }
     }
     // The other sequence's slots move here, and the other is not told; a
@@ -444,11 +440,7 @@ public:
             return;
         }
         auto& source = static_cast<ElementSequence&>(other);
-        std::unique_ptr<Membership> index;
-        if (membership) {
-            index = std::make_unique<Membership>();
-            index->rebuild(source.elements);
-        }
+        std::unique_ptr<Membership> index = membership ? membershipOf(source.elements) : nullptr;
         Operation operation(*this);
         this->modifying();
         releaseAll();
@@ -457,7 +449,7 @@ public:
         if (source.membership) {
             source.membership->clear();
         }
-        if (index) {
+        if (membership) {
             membership = std::move(index);
         }
         operation.commit();
@@ -572,12 +564,32 @@ private:
     void assign(T& slot, T value) const {
         if (membership) {
             membership->remove(slot.getImpl());
-            membership->add(value.getImpl());
+            addMember(value.getImpl());
         }
         slot = std::move(value);
     }
 
-    std::unique_ptr<Membership> membership;
+    // The index is only a shortcut: without memory for it, lookups scan.
+    void addMember(ModelElement::Impl const* impl) const noexcept {
+        if (membership) {
+            try {
+                membership->add(impl);
+            } catch (...) {
+                membership.reset();
+            }
+        }
+    }
+    static std::unique_ptr<Membership> membershipOf(std::vector<T> const& slots) noexcept {
+        try {
+            auto index = std::make_unique<Membership>();
+            index->rebuild(slots);
+            return index;
+        } catch (...) {
+            return nullptr;
+        }
+    }
+
+    mutable std::unique_ptr<Membership> membership;
 
     // Lets go of every element. Each release touches its element, so the
     // elements are fetched ahead.

@@ -104,6 +104,16 @@ public:
         operation.commit();
     }
 
+    // Takes the values of the other collection, of the same class, which is
+    // left empty; in one operation, allocating nothing.
+    void takeValues(PrimitiveCollection& other) {
+        Operation operation(*this);
+        this->modifying();
+        values = std::move(other.values);
+        other.values.clear();
+        operation.commit();
+    }
+
     Container const& getValues() const noexcept { return values; }
 
 protected:

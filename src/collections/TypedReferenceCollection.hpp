@@ -42,6 +42,18 @@ public:
         }
     }
 
+    // Takes the other collection's content, which it is left without;
+    // allocates nothing.
+    void basicTakeValues(ReferenceCollection& other) override {
+        if (auto const* source = copySource(other)) {
+            Operation operation(*this);
+            this->modifying();
+            elements = std::move(source->elements);
+            source->elements.clear();
+            operation.commit();
+        }
+    }
+
 protected:
     // The other collection as a source of a raw copy: null for this very
     // collection (nothing to do); one of another concrete class is refused.

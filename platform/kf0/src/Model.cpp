@@ -116,6 +116,10 @@ void Model::Impl::destroy() {
     }
     m_alive = false;
     flushRemoved();
+    // Every record goes before any destroyed element that a level holds.
+    for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
+        level->dropRecords();
+    }
     for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
         level->clear();
     }

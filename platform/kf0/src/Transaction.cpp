@@ -24,7 +24,14 @@ Transaction::Transaction(Model::Impl* model, bool holds) noexcept : m_model(mode
     }
 }
 
+// A commit that fails raises before the transaction changes: it stays open,
+// and is abandoned when the handle ends. Once ended, it is reported; a
+// listener's failure of the report reaches the caller.
 void Transaction::end(bool committed) {
+    ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
+    ChangeSet changes;
+    m_model->endTransaction(committed, event, changes);
+    m_open = false;
     struct Release {
         Transaction& transaction;
         ~Release() {
@@ -34,8 +41,7 @@ void Transaction::end(bool committed) {
             }
         }
     } release{*this};
-    m_open = false;
-    m_model->endTransaction(committed);
+    m_model->notify(event);
 }
 
 Transaction::~Transaction() {
@@ -70,12 +76,15 @@ Model::Thawer::~Thawer() {
 }
 
 // The level is the innermost one: its records head their elements' chains.
-// The destroyed elements go last: they may be freed.
-void Model::Impl::Level::clear() noexcept {
+void Model::Impl::Level::dropRecords() noexcept {
     for (Record& record : records) {
         record.element->m_recordIndex = record.outer;
     }
     records.clear();
+}
+
+void Model::Impl::Level::clear() noexcept {
+    dropRecords();
     destroyed.clear();
     containers.clear();
 }
@@ -104,14 +113,12 @@ Transaction Model::Impl::beginTransaction(bool /*flag*/) {
     return Transaction(this, m_transactionDepth == 1);
 }
 
-void Model::Impl::endTransaction(bool committed) {
+void Model::Impl::endTransaction(bool committed, ModelEvent& event, ChangeSet& changes) {
     if (m_transactionDepth == 0) {
         return;
     }
-    ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
     event.index = static_cast<std::uint32_t>(m_transactionDepth);
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
-    ChangeSet changes;
     if (!m_alive) {
         level.clear();
         --m_transactionDepth;
@@ -127,16 +134,19 @@ void Model::Impl::endTransaction(bool committed) {
     if (m_transactionDepth == 0 && m_alive) {
         compactOrder();
     }
-    notify(event);
 }
 
+// The outer transaction holds every snapshot already (or shares it); it
+// revives only the destroyed elements that it did not create. The others
+// are let go while at hand, once no record names them.
 void Model::Impl::commitNested() {
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
-    // The outer transaction holds every snapshot already (or shares it); it
-    // revives only the destroyed elements that it did not create. The others
-    // are let go while at hand.
     std::vector<Level::Destroyed>& destroyed = level.destroyed;
+    // Room first: from here on nothing fails.
+    outer.destroyed.reserve(outer.destroyed.size() + destroyed.size());
+    outer.containers.reserve(outer.containers.size() + destroyed.size());
+    level.dropRecords();
     detail::forEachFetchingAhead(
         destroyed.size(), [&](std::size_t i) { return destroyed[i].element.getImpl(); },
         [&](std::size_t i) {
@@ -152,13 +162,13 @@ void Model::Impl::commitNested() {
 
 void Model::Impl::commitOutermost(ModelEvent& event, ChangeSet& changes) {
     Level& level = m_levels.front();
+    changes.entries.reserve(level.records.size());  // from here on nothing fails
     // What is back at its old value did not change. The outermost level owns
     // all its snapshots.
     for (Level::Record& record : level.records) {
-        std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(record.owned);
-        storage->revertUnchanged(*record.element);
-        if (storage->changed().any() || storage->hasOldContainer()) {
-            changes.entries.push_back({ModelElement(record.element), std::move(storage)});
+        record.owned->revertUnchanged(*record.element);
+        if (record.owned->changed().any() || record.owned->hasOldContainer()) {
+            changes.entries.push_back({ModelElement(record.element), std::move(record.owned)});
         }
     }
     event.changes = &changes;
@@ -166,31 +176,35 @@ void Model::Impl::commitOutermost(ModelEvent& event, ChangeSet& changes) {
     level.clear();  // destroyed elements may be freed now
 }
 
+// Newest first: the elements created in the transaction let go of what they
+// hold and die; the destroyed ones live again in their places; the changed
+// ones get their old state back. Listeners cannot stop it, and it allocates
+// nothing: the created elements are walked in their slots, the revived ones
+// go back into the index's present capacity and the old values move back
+// out of their snapshots.
 void Model::Impl::abandon(Level& level) noexcept {
-    // Newest first: the elements created in the transaction let go of what
-    // they hold and die; the destroyed ones live again in their places; the
-    // changed ones get their old state back. Listeners cannot stop it.
     QuietScope quiet(*this);
     flushRemoved();  // the destroyed elements may come back
     m_restoring = true;
-    std::vector<ModelElement> created;
-    for (std::size_t slot = m_order.size(); slot > level.orderMark; --slot) {
+    std::size_t const created = m_order.size();
+    for (std::size_t slot = created; slot > level.orderMark; --slot) {
         if (ModelElement::Impl* element = m_order[slot - 1]) {
-            quiet.run([&] { created.emplace_back(element); });
+            quiet.run([&] { element->basicDisassociateAll(); });
         }
     }
-    for (ModelElement const& element : created) {
-        quiet.run([&] { element.getImpl()->basicDisassociateAll(); });
+    for (std::size_t slot = created; slot > level.orderMark; --slot) {
+        if (ModelElement::Impl* element = m_order[slot - 1]) {
+            ModelElement const hold(element);
+            quiet.run([&] { element->destroyRecursively(false, false, false); });
+        }
     }
-    for (ModelElement const& element : created) {
-        quiet.run([&] { element.getImpl()->destroyRecursively(false, false, false); });
-    }
+    flushRemoved();  // the created ones
     for (auto it = level.destroyed.rbegin(); it != level.destroyed.rend(); ++it) {
         ModelElement::Impl* element = it->element.getImpl();
         if (isNewIn(level, element) || element->m_alive) {
             continue;
         }
-        m_index.insert(element);
+        m_index.restore(element);
         m_order[element->m_orderSlot] = element;
         --m_orderHoles;
         element->addRef();
@@ -199,9 +213,11 @@ void Model::Impl::abandon(Level& level) noexcept {
         element->m_container = it->container;
         element->m_feature = it->feature;
     }
-    // One pass: each element gets its old state and its outer record back,
-    // and the snapshot it owned goes; the records of some way ahead are
-    // fetched meanwhile.
+    // One pass: each element gets its old state and its outer record back.
+    // A snapshot that this level owns goes; one that it shares with outer
+    // levels records nothing afterwards, for the element is now as it was
+    // when they recorded it. The records of some way ahead are fetched
+    // meanwhile.
     constexpr std::size_t ahead = 8;
     std::vector<Level::Record>& records = level.records;
     for (std::size_t i = records.size(); i-- > 0;) {
@@ -211,17 +227,20 @@ void Model::Impl::abandon(Level& level) noexcept {
         }
         Level::Record& record = records[i];
         ModelElement::Impl* element = record.element;
-        ModelElement::Impl::Storage const& storage = *record.storage;
-        quiet.run([&] { element->copyStateFromStorage(storage); });
+        ModelElement::Impl::Storage& storage = *record.storage;
+        quiet.run([&] { element->takeStateFromStorage(storage); });
         if (storage.hasOldContainer()) {
             element->m_container = storage.getOldContainer();
             element->m_feature = storage.getOldFeature();
         }
         element->m_recordIndex = record.outer;
-        record.owned.reset();
+        if (record.owned) {
+            record.owned.reset();
+        } else {
+            storage.forget();
+        }
     }
     records.clear();
-    flushRemoved();  // the created ones
     // The slots of the new elements are free again.
     while (m_order.size() > level.orderMark && !m_order.back()) {
         m_order.pop_back();

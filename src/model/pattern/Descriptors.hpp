@@ -223,6 +223,10 @@ struct ValueKind : DescriptorBase<Member> {
         e.template field<Self>() = old;
     }
     template <class E>
+    static void restoreTaking(E& e, Snapshot& old) noexcept {
+        e.template field<Self>() = std::move(old);
+    }
+    template <class E>
     static bool unchanged(E const& e, Snapshot const& old) {
         return get(e) == old;
     }
@@ -433,6 +437,10 @@ struct SingleElementKind : DescriptorBase<Member> {
     template <class E>
     static void restore(E& e, Snapshot const& old) {
         e.template field<Self>() = old;
+    }
+    template <class E>
+    static void restoreTaking(E& e, Snapshot& old) noexcept {
+        e.template field<Self>() = std::move(old);
     }
     template <class E>
     static bool unchanged(E const& e, Snapshot const& old) {
@@ -676,6 +684,14 @@ struct ElementCollectionKind : DescriptorBase<Member> {
     template <class E>
     static void restore(E& e, Snapshot const& old) {
         ModelElement::Impl::_basicCopyValues(*e.template field<Self>(), old.get());
+    }
+    template <class E>
+    static void restoreTaking(E& e, Snapshot& old) {
+        if (old) {
+            e.template field<Self>()->basicTakeValues(*old);
+        } else {
+            ModelElement::Impl::_basicClear(*e.template field<Self>());
+        }
     }
     // Unchanged when both are empty, or both hold one and the same entry (a
     // map's entry compares its key as well); longer contents keep their bit.
@@ -966,6 +982,14 @@ struct Primitives : DescriptorBase<Member> {
         get(e).clear();
         if (old) {
             get(e).copyValues(*old);
+        }
+    }
+    template <class Owner>
+    static void restoreTaking(Owner& e, Snapshot& old) {
+        if (old) {
+            get(e).takeValues(*old);
+        } else {
+            get(e).clear();
         }
     }
     // A sequence that was not empty keeps its bit.
