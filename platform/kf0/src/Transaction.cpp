@@ -24,14 +24,11 @@ Transaction::Transaction(Model::Impl* model, bool holds) noexcept : m_model(mode
     }
 }
 
-// A commit that fails raises before the transaction changes: it stays open,
-// and is abandoned when the handle ends. Once ended, it is reported; a
-// listener's failure of the report reaches the caller.
+// A commit that fails (the room it needs, or a listener's refusal of its
+// report) leaves the transaction open, as it was: it is abandoned when the
+// handle ends. An abandon is reported once done; a listener's failure of
+// that report reaches the caller.
 void Transaction::end(bool committed) {
-    ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
-    ChangeSet changes;
-    m_model->endTransaction(committed, event, changes);
-    m_open = false;
     struct Release {
         Transaction& transaction;
         ~Release() {
@@ -40,8 +37,16 @@ void Transaction::end(bool committed) {
                 transaction.m_model->release();
             }
         }
-    } release{*this};
-    m_model->notify(event);
+    };
+    if (committed) {
+        m_model->commitTransaction();
+        m_open = false;
+        Release release{*this};
+    } else {
+        m_open = false;
+        Release release{*this};
+        m_model->abandonTransaction();
+    }
 }
 
 Transaction::~Transaction() {
@@ -113,39 +118,77 @@ Transaction Model::Impl::beginTransaction(bool /*flag*/) {
     return Transaction(this, m_transactionDepth == 1);
 }
 
-void Model::Impl::endTransaction(bool committed, ModelEvent& event, ChangeSet& changes) {
+// The report goes out while the transaction is still open, so that a
+// listener may refuse it like any step; the room the commit needs is made
+// before, and nothing fails after it.
+void Model::Impl::commitTransaction() {
     if (m_transactionDepth == 0) {
         return;
     }
+    ModelEvent event{ModelEvent::TransactionCommitted};
     event.index = static_cast<std::uint32_t>(m_transactionDepth);
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     if (!m_alive) {
         level.clear();
         --m_transactionDepth;
-    } else if (!committed) {
-        abandon(level);
-        level.clear();
-        --m_transactionDepth;
-    } else if (m_transactionDepth > 1) {
-        commitNested();
-    } else {
-        commitOutermost(event, changes);
+        notify(event);
+        return;
     }
+    if (m_transactionDepth > 1) {
+        Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
+        outer.destroyed.reserve(outer.destroyed.size() + level.destroyed.size());
+        outer.containers.reserve(outer.containers.size() + level.destroyed.size());
+        notify(event);
+        commitNested();
+        return;
+    }
+    ChangeSet changes;
+    changes.entries.reserve(level.records.size());
+    collectChanges(level, changes);
+    event.changes = &changes;
+    try {
+        notify(event);
+    } catch (...) {
+        // Refused: the snapshots go back to their records.
+        auto entry = changes.entries.begin();
+        for (Level::Record& record : level.records) {
+            if (entry != changes.entries.end() && entry->storage.get() == record.storage) {
+                record.owned = std::move(entry->storage);
+                ++entry;
+            }
+        }
+        throw;
+    }
+    --m_transactionDepth;
+    level.clear();  // destroyed elements may be freed now
+    compactOrder();
+}
+
+void Model::Impl::abandonTransaction() {
+    if (m_transactionDepth == 0) {
+        return;
+    }
+    ModelEvent event{ModelEvent::TransactionAbandoned};
+    event.index = static_cast<std::uint32_t>(m_transactionDepth);
+    Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
+    if (m_alive) {
+        abandon(level);
+    }
+    level.clear();
+    --m_transactionDepth;
     if (m_transactionDepth == 0 && m_alive) {
         compactOrder();
     }
+    notify(event);
 }
 
 // The outer transaction holds every snapshot already (or shares it); it
 // revives only the destroyed elements that it did not create. The others
-// are let go while at hand, once no record names them.
-void Model::Impl::commitNested() {
+// are let go while at hand, once no record names them. Its room is made.
+void Model::Impl::commitNested() noexcept {
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
     std::vector<Level::Destroyed>& destroyed = level.destroyed;
-    // Room first: from here on nothing fails.
-    outer.destroyed.reserve(outer.destroyed.size() + destroyed.size());
-    outer.containers.reserve(outer.containers.size() + destroyed.size());
     level.dropRecords();
     detail::forEachFetchingAhead(
         destroyed.size(), [&](std::size_t i) { return destroyed[i].element.getImpl(); },
@@ -160,20 +203,16 @@ void Model::Impl::commitNested() {
     --m_transactionDepth;
 }
 
-void Model::Impl::commitOutermost(ModelEvent& event, ChangeSet& changes) {
-    Level& level = m_levels.front();
-    changes.entries.reserve(level.records.size());  // from here on nothing fails
-    // What is back at its old value did not change. The outermost level owns
-    // all its snapshots.
+// What is back at its old value did not change. The outermost level owns all
+// its snapshots; those of changes move into the change set, in record order.
+// Its room is made.
+void Model::Impl::collectChanges(Level& level, ChangeSet& changes) noexcept {
     for (Level::Record& record : level.records) {
         record.owned->revertUnchanged(*record.element);
         if (record.owned->changed().any() || record.owned->hasOldContainer()) {
             changes.entries.push_back({ModelElement(record.element), std::move(record.owned)});
         }
     }
-    event.changes = &changes;
-    --m_transactionDepth;
-    level.clear();  // destroyed elements may be freed now
 }
 
 // Newest first: the elements created in the transaction let go of what they

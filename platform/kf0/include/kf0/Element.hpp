@@ -609,12 +609,12 @@ private:
     bool isNewIn(Level const& level, ModelElement::Impl const* element) const noexcept {
         return element->m_orderSlot >= level.orderMark;
     }
-    // Ends the innermost transaction, its report made in `event`: a failed
-    // commit raises before it changes anything, and the transaction stays
-    // open. The caller reports it.
-    void endTransaction(bool committed, ModelEvent& event, ChangeSet& changes);
-    void commitOutermost(ModelEvent& event, ChangeSet& changes);
-    void commitNested();
+    // End the innermost transaction and report it. A commit that fails
+    // raises before it changes anything: the transaction stays open.
+    void commitTransaction();
+    void abandonTransaction();
+    void commitNested() noexcept;
+    void collectChanges(Level& level, ChangeSet& changes) noexcept;
     void abandon(Level& level) noexcept;
     // Records a change of the element in every open transaction that did
     // not create it, innermost first, until one has recorded it already
