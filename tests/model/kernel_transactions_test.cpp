@@ -223,12 +223,13 @@ TEST(Abandon, ANestedTransactionUndoesItsStepsWhileTheOuterOneCommits) {
     }
 }
 
-// An element outlives every record that names it, at every depth: a node
-// with a child is created before the transactions or in one of two or three
-// nested levels, renamed in none or one of them, and destroyed in one,
-// found by its UUID, its last handle gone; each level is committed or
-// abandoned. A step survives when its level and all around it commit.
+// An element outlives every record that names it, at every depth: a node,
+// with a child or without, is created before the transactions or in one of
+// two or three nested levels, renamed in none or one of them, and destroyed
+// in one, found by its UUID, its last handle gone; each level is committed
+// or abandoned. A step survives when its level and all around it commit.
 TEST(Abandon, AnElementOutlivesItsRecordsWhereverItIsMadeChangedAndDestroyed) {
+    for (bool const withChild : {false, true}) {
     for (int depth : {2, 3}) {
         for (int created = 0; created <= depth; ++created) {
             for (int changed = 0; changed <= depth; ++changed) {
@@ -246,7 +247,8 @@ TEST(Abandon, AnElementOutlivesItsRecordsWhereverItIsMadeChangedAndDestroyed) {
                             }
                             return true;
                         };
-                        std::string const label = "depth " + std::to_string(depth) + ", created " +
+                        std::string const label = std::string(withChild ? "with a child, " : "") + "depth " +
+                                                  std::to_string(depth) + ", created " +
                                                   std::to_string(created) + ", renamed " + std::to_string(changed) +
                                                   ", destroyed " + std::to_string(destroyed) + ", commits " +
                                                   std::to_string(commits);
@@ -254,7 +256,9 @@ TEST(Abandon, AnElementOutlivesItsRecordsWhereverItIsMadeChangedAndDestroyed) {
                         boost::uuids::uuid uuid{};
                         auto make = [&] {
                             Node const made = node(model, u"made");
-                            children(made).push_back(node(model, u"child"));
+                            if (withChild) {
+                                children(made).push_back(node(model, u"child"));
+                            }
                             uuid = made.getImpl()->getUuid();
                         };
                         if (created == 0) {
@@ -286,7 +290,7 @@ TEST(Abandon, AnElementOutlivesItsRecordsWhereverItIsMadeChangedAndDestroyed) {
                         if (found) {
                             EXPECT_EQ(found->get<Node::Name>(), changed != 0 && survives(changed) ? u"renamed" : u"made")
                                 << label;
-                            EXPECT_EQ(children(found).size(), 1u) << label;
+                            EXPECT_EQ(children(found).size(), withChild ? 1u : 0u) << label;
                         }
                         EXPECT_EQ(model.getImpl()->getTransactionDepth(), 0) << label;
                         EXPECT_TRUE(consistent(model)) << label;
@@ -294,6 +298,7 @@ TEST(Abandon, AnElementOutlivesItsRecordsWhereverItIsMadeChangedAndDestroyed) {
                 }
             }
         }
+    }
     }
 }
 
