@@ -344,8 +344,8 @@ protected:
             }
             // The model takes the next change.
             Node const next = node(world.model, u"next", 99);
-            children(world.root).push_back(next);
-            EXPECT_TRUE(next->container() == world.root) << "allocation " << n;
+            children(world.loose).push_back(next);
+            EXPECT_TRUE(next->container() == world.loose) << "allocation " << n;
             EXPECT_TRUE(testsupport::consistent(world.model)) << "allocation " << n;
         }
         return reached;

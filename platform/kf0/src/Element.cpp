@@ -106,24 +106,38 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
     std::exception_ptr failure;
     {
         Model::Impl::QuietScope quiet(*model);
-        quiet.run([&] { aboutToDestroy(); });
-        quiet.run([&] { notifyDestroying(); });
-        quiet.run([&] { doDestroy(flag, keepProxies); });
-        quiet.run([&] { disassociateIncoming(); });
-        if (m_container) {
-            if (leaveContainer) {
-                meta::Property const feature = containmentFeature();
-                ModelElement::Impl* container = m_container;
-                quiet.run([&] { container->inverseRemove(ModelElement(this), feature); });
+        // Where a transaction records it, the destruction stops at the first
+        // failure, which abandons that transaction: a later step could change
+        // what the failed one did not record. The element then stays.
+        bool const stops = model->isTracking();
+        auto step = [&](auto&& run) {
+            if (!stops || !quiet.failed()) {
+                quiet.run(run);
             }
-            m_container = nullptr;
-            m_feature = nullptr;
+        };
+        step([&] { aboutToDestroy(); });
+        step([&] { notifyDestroying(); });
+        step([&] { doDestroy(flag, keepProxies); });
+        step([&] { disassociateIncoming(); });
+        if (stops && quiet.failed()) {
+            m_lifecycle = Live;
+        } else {
+            // The point of no return: the element leaves its container and the model.
+            if (m_container) {
+                if (leaveContainer) {
+                    meta::Property const feature = containmentFeature();
+                    ModelElement::Impl* container = m_container;
+                    quiet.run([&] { container->inverseRemove(ModelElement(this), feature); });
+                }
+                m_container = nullptr;
+                m_feature = nullptr;
+            }
+            quiet.run([&] { invalidate(); });
+            m_alive = false;
+            quiet.run([&] { basicDisassociateAll(); });
+            model->remove(this);
+            m_lifecycle = Destroyed;
         }
-        quiet.run([&] { invalidate(); });
-        m_alive = false;
-        quiet.run([&] { basicDisassociateAll(); });
-        model->remove(this);
-        m_lifecycle = Destroyed;
         failure = quiet.failure();
     }
     if (failure) {

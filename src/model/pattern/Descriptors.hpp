@@ -716,7 +716,8 @@ struct ElementCollectionKind : DescriptorBase<Member> {
 protected:
     // Destroys every loaded element of a containment (proxies stay), then
     // empties it. A sequence is walked by position, which stays safe whatever
-    // a listener does to it meanwhile; other collections through a copy.
+    // a listener does to it meanwhile; a map through a copy, unless nobody
+    // sees the destruction.
     template <class E>
     static void destroyContents(E& e, bool flag, bool keepProxies) {
         Collection& collection = *e.template field<Self>();
@@ -731,10 +732,9 @@ protected:
         };
         if constexpr (std::is_same_v<Collection, kf::zero::ElementSequence<C>>) {
             auto slot = [&](std::size_t i) { return (collection.begin() + static_cast<std::ptrdiff_t>(i)).slot(); };
-            // Where no listener could look at the sequence meanwhile and no
-            // transaction will copy it, each destroyed child is let go at
-            // once, while it is at hand.
-            bool const release = model && !model->hasListeners() && model->getTransactionDepth() == 0;
+            // Where nobody sees the destruction (the model's rule), each
+            // destroyed child is let go at once, while it is at hand.
+            bool const release = model && !model->isSeen();
             constexpr std::size_t ahead = 4;  // children fetched ahead
             for (std::size_t i = 0; i < collection.size(); ++i) {
                 if (i + ahead < collection.size()) {
@@ -745,6 +745,12 @@ protected:
                 if (release && i < collection.size() && slot(i)->getImpl() == child) {
                     *slot(i) = C();
                 }
+            }
+        } else if (model && !model->isSeen()) {
+            // Nobody can change the map meanwhile: it is walked in place, and
+            // the destruction allocates nothing.
+            for (auto const& entry : collection) {
+                destroy(entry.second.getImpl());
             }
         } else {
             for (ModelElement const& child : collection.getAllValuesAndProxies()) {

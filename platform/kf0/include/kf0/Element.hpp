@@ -170,10 +170,11 @@ public:
 
     // Destroys the element: its contained children with it, and, unless
     // `leaveContainer` is false, its entry in its container. A destruction
-    // runs to its end whatever listeners do, inside a transaction of its own;
-    // a listener's failure is reported afterwards and the transaction is
-    // then abandoned. Destroying an element that is being destroyed, or is
-    // dead, does nothing.
+    // runs in a transaction of its own by the model's rule (wrapsChange):
+    // one that a transaction records stops at the first failure of a step
+    // (a listener's or an allocation's), which is reported and abandons the
+    // transaction; one that nobody sees cannot fail. Destroying an element
+    // that is being destroyed, or is dead, does nothing.
     void destroy();
     void destroyRecursively(bool flag, bool leaveContainer, bool keepProxies);
 
