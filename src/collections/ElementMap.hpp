@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <new>
 #include <map>
 #include <utility>
 #include <vector>
@@ -63,10 +65,17 @@ public:
     }
 
     // Removes the element when its current key holds it; no bookkeeping.
+    // Without memory for a copy of the key, the entry is found by a walk.
     void basicRemove(ModelElement const& element) override {
         Operation operation(*this);
         this->modifying();
-        auto found = this->elements.find(keyOf(element));
+        auto found = this->elements.end();
+        try {
+            found = this->elements.find(keyOf(element));
+        } catch (std::bad_alloc const&) {
+            found = std::find_if(this->elements.begin(), this->elements.end(),
+                                 [&](auto const& entry) { return entry.second.getImpl() == element.getImpl(); });
+        }
         if (found != this->elements.end() && found->second.getImpl() == element.getImpl()) {
             this->elements.erase(found);
         }
@@ -136,6 +145,7 @@ public:
             Transaction transaction = this->edit();
             Operation operation(*this);
             this->modifying();
+            this->prepare(element.getImpl());
             this->requireLive(element.getImpl());
             this->elements.emplace_hint(found, std::move(key), element);
             this->attach(element.getImpl());
@@ -152,6 +162,7 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->prepare(element.getImpl(), found->second.getImpl());
         this->requireLive(element.getImpl());
         this->detach(found->second.getImpl(), this->isComposite());
         found->second = element;
@@ -175,6 +186,7 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->prepare(position->second.getImpl());
         T const element = position->second;
         this->detach(element.getImpl(), this->isComposite());
         auto next = this->elements.erase(position);
@@ -188,6 +200,9 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        for (auto it = first; it != last; ++it) {
+            this->prepare(it->second.getImpl());
+        }
         bool const composite = this->isComposite();
         for (auto it = first; it != last; ++it) {
             this->detach(it->second.getImpl(), composite);

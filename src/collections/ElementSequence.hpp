@@ -109,6 +109,13 @@ public:
     iterator end() const noexcept { return iterator(this, this->elements.data() + this->elements.size()); }
     std::size_t size() const noexcept { return this->elements.size(); }
     void reserve(std::size_t count) { this->elements.reserve(count); }
+    // Room for more slots, growing geometrically.
+    void basicReserve(std::size_t more) override {
+        std::size_t const needed = this->elements.size() + more;
+        if (needed > this->elements.capacity()) {
+            this->elements.reserve(std::max(needed, 2 * this->elements.capacity()));
+        }
+    }
 
     // Whether the element stands in a slot; a slot that holds the element's
     // unresolved proxy does not count, and a proxy is never found.
@@ -201,7 +208,9 @@ public:
         }
         Transaction transaction = this->edit();
         Operation operation(*this);
-        basicAdd(element);
+        this->prepare(impl);
+        basicReserve(1);  // `element` may have moved with its slot: only `impl` is read
+        addSlot(impl);
         this->requireLive(impl);
         this->attach(impl);
         operation.commit();
@@ -223,8 +232,11 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->prepare(impl);
+        basicReserve(1);  // as in push_back
         this->requireLive(impl);
-        this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), element);
+        this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index),
+                              T(static_cast<typename T::Impl*>(impl)));
         addMember(impl);
         this->attach(impl);
         if (bloomFilter && !impl->isProxy()) {
@@ -236,17 +248,21 @@ public:
     }
 
     // Appends without any test and without bookkeeping.
-    void basicAdd(ModelElement const& element) override {
-        ModelElement::Impl* const impl = element.getImpl();  // as in push_back
+    void basicAdd(ModelElement const& element) override { addSlot(element.getImpl()); }
+
+private:
+    void addSlot(ModelElement::Impl* impl) {
         Operation operation(*this);
         this->modifying();
-        this->elements.push_back(this->handle(element));
+        this->elements.push_back(T(static_cast<typename T::Impl*>(impl)));
         addMember(impl);
         if (bloomFilter) {
             bloomFilter->add(impl->getUuid());
         }
         operation.commit();
     }
+
+public:
 
     // --- removing -----------------------------------------------------------
 
@@ -257,6 +273,7 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->prepare((*position).getImpl());
         if (this->oppositeProperty) {
             this->detach((*position).getImpl(), false);
         } else if (this->isComposite()) {
@@ -282,6 +299,9 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        for (std::size_t i = from; i < to; ++i) {
+            this->prepare(this->elements[i].getImpl());
+        }
         bool const composite = this->isComposite();
         if (this->oppositeProperty || composite || bloomFilter) {
             detachElements(first, last, composite);
@@ -388,6 +408,7 @@ public:
         if (slot.getImpl()->isProxy()) {
             resolveInPlace(slot);
         }
+        this->prepare(element.getImpl(), slot.getImpl());
         T const old = slot;
         ModelElement::Impl* fresh = element.getImpl();
         ModelElement::Impl* previous = old.getImpl();

@@ -66,6 +66,12 @@ public:
 
     // Removes every value, in one operation even when already empty.
     void clear() override {
+        Transaction transaction = edit();
+        basicClear();
+        transaction.commit(boost::none);
+    }
+    // The same in no transaction of its own, as a restore does it.
+    void basicClear() {
         Operation operation(*this);
         this->modifying();
         values.clear();
@@ -98,10 +104,12 @@ public:
             reportException(kf0::messages::InvalidValue());
         }
         Container copy(static_cast<PrimitiveCollection const&>(other).values);
+        Transaction transaction = edit();
         Operation operation(*this);
         this->modifying();
         values.swap(copy);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // Takes the values of the other collection, of the same class, which is
@@ -117,6 +125,14 @@ public:
     Container const& getValues() const noexcept { return values; }
 
 protected:
+    // A change records the old values and makes its room before it changes
+    // anything, so that only a listener can refuse a step afterwards: by the
+    // model's rule it runs in a transaction of its own when a listener sees it.
+    Transaction edit() const {
+        Model::Impl* model = this->owner ? this->owner->getModelImpl() : nullptr;
+        return model ? model->beginChange(true) : Transaction();
+    }
+
     Container values;
 };
 
@@ -144,10 +160,12 @@ public:
         if (unique && contains(value)) {
             return;
         }
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->values.push_back(value);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // Inserts before the position; a unique sequence that holds the value
@@ -159,20 +177,24 @@ public:
             }
         }
         std::ptrdiff_t const index = position - begin();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         auto inserted = this->values.insert(begin() + index, value);
         operation.commit();
-        return inserted;
+        transaction.commit(boost::none);
+        return begin() + (inserted - begin());
     }
 
     // Removes the value at the position; answers the same position.
     iterator erase(iterator position) {
         std::ptrdiff_t const index = position - begin();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->values.erase(begin() + index);
         operation.commit();
+        transaction.commit(boost::none);
         return begin() + index;
     }
 
@@ -186,10 +208,12 @@ public:
                 kept.push_back(value);
             }
         }
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->values.swap(kept);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     bool contains(E const& value) const { return std::find(this->values.begin(), this->values.end(), value) != this->values.end(); }
@@ -252,10 +276,12 @@ public:
         if (sequence->unique && sequence->contains(extracted)) {
             return;
         }
+        Transaction transaction = sequence->edit();
         Operation operation(*sequence);
         sequence->modifying();
         sequence->values[index] = extracted;
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     void genericRemoveAt(std::size_t index) override {
@@ -286,18 +312,22 @@ public:
     bool contains(E const& value) const { return this->values.contains(value); }
 
     void erase(E const& value) {
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->values.erase(value);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     void genericAdd(Value const& value) override {
         E const extracted = value.getValue<E>();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->values.insert(extracted);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     void genericRemove(Value const& value) override { erase(value.getValue<E>()); }

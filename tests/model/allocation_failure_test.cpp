@@ -186,9 +186,10 @@ void transactionSteps(World& world, int depth, bool commit) {
 struct Case {
     char const* name;
     std::function<void(World&)> operation;
-    // A failed reload leaves the service empty; the service reports every
-    // failure of a load as InvalidConfigFile.
+    // The service reports every failure of a load as InvalidConfigFile.
     bool service = false;
+    // A failed reload leaves the service empty.
+    bool empties = false;
 };
 
 std::vector<Case> const& cases() {
@@ -261,7 +262,7 @@ std::vector<Case> const& cases() {
          }},
         {"JSONWrite", [](World& w) { kf::zero::io::serializeModel(w.model).dump(); }},
         {"ServiceLoad", [](World& w) { ConfigurationService::getByFile(w.file); }, true},
-        {"ServiceReload", [](World& w) { w.service->loadConfigurationFromFile(w.file); }, true},
+        {"ServiceReload", [](World& w) { w.service->loadConfigurationFromFile(w.file); }, true, true},
     };
     return all;
 }
@@ -329,8 +330,8 @@ protected:
             }
             EXPECT_EQ(failure, "") << "allocation " << n << " failed, and the operation raised another exception";
             EXPECT_EQ(world.model.getImpl()->getTransactionDepth(), depth) << "allocation " << n;
+            std::string const expected = c.empties ? testsupport::dump(world.model) + "service: empty" : before;
             if (!answered) {
-                std::string const expected = c.service ? testsupport::dump(world.model) + "service: empty" : before;
                 EXPECT_EQ(state(world), expected) << "allocation " << n << " failed";
             }
             EXPECT_TRUE(testsupport::consistent(world.model)) << "allocation " << n;
@@ -339,7 +340,7 @@ protected:
                 callers->commit(boost::none);
                 callers.reset();
                 if (!answered) {
-                    EXPECT_EQ(state(world), before) << "allocation " << n << ", after the caller's commit";
+                    EXPECT_EQ(state(world), expected) << "allocation " << n << ", after the caller's commit";
                 }
             }
             // The model takes the next change.
@@ -368,7 +369,9 @@ TEST_P(AllocationFailure, LeavesTheModelAsItWasOrMakesTheWholeChange) {
                 EXPECT_EQ(after, whole) << "allocation " << n << " failed, and the operation answered";
             }
         }
-        EXPECT_EQ(alloc::live(), held) << "allocation " << n << ": allocations left behind";
+        if (!HasFailure()) {  // a failure's report stays allocated
+            EXPECT_EQ(alloc::live(), held) << "allocation " << n << ": allocations left behind";
+        }
         if (!reached || HasFailure()) {
             break;  // the first allocation that shows a fault tells enough
         }

@@ -165,7 +165,7 @@ void Model::Impl::destroy() {
 }
 
 void Model::Impl::destroyAllContents() {
-    Transaction transaction = beginTransaction(false);
+    Transaction transaction = beginChange(false);
     // Contained elements die with their containers; whatever is left after
     // the uncontained ones (nothing, in a consistent model) goes last.
     std::vector<ModelElement> const elements = getElements();

@@ -62,25 +62,22 @@ C handleOf(ModelElement const& element) {
     return C(static_cast<typename C::Impl*>(element.getImpl()));
 }
 
-// A transaction on the element's model; none once the model has ended.
-inline kf::zero::Transaction openTransaction(ModelElement::Impl const& element) {
+// A transaction of its own, by the model's rule, for a change of the element
+// whose steps are `prepared` or not; none once the model has ended.
+inline kf::zero::Transaction openTransaction(ModelElement::Impl const& element, bool prepared) {
     kf::zero::Model::Impl* model = element.getModelImpl();
-    return model ? model->beginTransaction(false) : kf::zero::Transaction();
+    return model ? model->beginChange(prepared) : kf::zero::Transaction();
 }
 
-// Changes one property by a step that leaves it as it was when it fails: in
-// a transaction of its own, with one notification, when the model has
-// listeners; without any, nobody sees that transaction or could refuse the
-// change, so it is only recorded in the transactions already open.
+// Changes one property by a step that leaves it as it was when it fails. The
+// change is recorded first and cannot fail after that: by the model's rule
+// it runs in a transaction of its own, with one notification, when a
+// listener sees it, and is otherwise only recorded in the transactions
+// already open.
 template <class E, class Step>
 void changeProperty(E& e, std::uint32_t index, Step step) {
     kf::zero::Model::Impl* model = e.getModelImpl();
-    if (!model || !model->hasListeners()) {
-        e.notifyModifying(index);
-        step();
-        return;
-    }
-    kf::zero::Transaction transaction = model->beginTransaction(false);
+    kf::zero::Transaction transaction = model ? model->beginChange(true) : kf::zero::Transaction();
     e.notifyModifying(index);
     step();
     transaction.commit(boost::none);
@@ -197,7 +194,7 @@ struct ValueKind : DescriptorBase<Member> {
         if (get(e) == value) {
             return;
         }
-        changeProperty(e, Self::index(), [&] { e.template field<Self>() = value; });
+        changeProperty(e, Self::index(), [&] { e.template field<Self>() = T(value); });  // whole or not at all
     }
 
     template <class E>
@@ -274,7 +271,7 @@ struct Key : ValueKind<Key<Member, T>, Member, T> {
         if (container && keyTaken(*container, feature, value)) {
             kf::zero::reportException(kf0::messages::UniquenessConstraint());
         }
-        kf::zero::Transaction transaction = openTransaction(e);
+        kf::zero::Transaction transaction = openTransaction(e, false);  // several steps
         if (container) {
             e._inverseRemoveThis(container, feature);
         }
@@ -471,7 +468,7 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
         }
         refuseDead(child);
         e.checkCompatibleModel(child, Contained::property());
-        kf::zero::Transaction transaction = openTransaction(e);
+        kf::zero::Transaction transaction = openTransaction(e, false);  // several steps
         e.notifyModifying(Contained::index());
         e.checkChangeable();
         refuseDead(child);
@@ -995,7 +992,7 @@ struct Primitives : DescriptorBase<Member> {
         if (old) {
             get(e).takeValues(*old);
         } else {
-            get(e).clear();
+            get(e).basicClear();
         }
     }
     // A sequence that was not empty keeps its bit.

@@ -112,7 +112,7 @@ public:
     {
         ModelElement::Builder& builder = wrapper.get();
         setModelOfTree(builder, this->getModel());
-        kf::zero::Transaction transaction = openTransaction(self());
+        kf::zero::Transaction transaction = openTransaction(self(), false);  // several steps
         typename P::Child const child = P::createInto(self(), builder, uuid);
         transaction.commit(boost::none);
         return child;

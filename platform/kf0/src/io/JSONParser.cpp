@@ -183,7 +183,7 @@ public:
         if (!document.is_array()) {
             raise(keys::io::WrongValueKind);
         }
-        Transaction transaction = m_model.getImpl()->beginTransaction(false);
+        Transaction transaction = m_model.getImpl()->beginChange(false);
         for (std::size_t i = 0; i < document.size(); ++i) {
             At at(*this, i);
             element(document[i], nullptr);
