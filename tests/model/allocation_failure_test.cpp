@@ -18,6 +18,7 @@
 
 #include <foundation/core/except.hpp>
 #include <kf0/Element.hpp>
+#include <kf0/io/JSONDocument.hpp>
 #include <kf0/io/JSONParser.hpp>
 #include <kf0/io/JSONSerializer.hpp>
 
@@ -86,7 +87,7 @@ std::string const configurationText = R"([{"class": "metric.data.config.Configur
 // A model with elements in every shape: a node tree (root holds `single` as
 // its Child, `first` (with `grandchild`) and `second` in Children, `keyed`
 // in Entries, refers to `second` through Refs), a loose node, values, a
-// result with an artifact reference, a parameter value and an algorithm
+// result with an artifact reference, another result, a parameter value and an algorithm
 // configuration; and a configuration service.
 struct World {
     testsupport::TempFolder folder{"allocation"};
@@ -104,6 +105,7 @@ struct World {
     ArtifactReference reference = ArtifactReference::Builder(model).setName(longName(u"artifact")).create(id(11));
     ArtifactReference spare = ArtifactReference::Builder(model).setName(longName(u"spare")).create(id(12));
     Result result = Result::Builder(model).setMetricID(longName(u"metric")).create(id(13));
+    Result other = Result::Builder(model).setMetricID(longName(u"other")).create(id(18));
     ParameterValue parameter = ParameterValue::Builder(model).setID(longName(u"parameter")).create(id(14));
     AlgorithmDynamicProperties algorithm =
         AlgorithmDynamicProperties::Builder(model).setID(longName(u"algorithm")).create(id(15));
@@ -221,10 +223,7 @@ std::vector<Case> const& cases() {
         {"PairErase",
          [](World& w) { w.root->getMutable<Node::Refs>().erase(w.root->getMutable<Node::Refs>().begin()); }},
         {"ResultArtifactsPushBack", [](World& w) { w.result.getArtifactsMutable().push_back(w.spare); }},
-        {"ArtifactResultsPushBack", [](World& w) {
-             Result const other = Result::Builder(w.model).setMetricID(u"other").create(id(30));
-             w.spare.getResultsMutable().push_back(other);
-         }},
+        {"ArtifactResultsPushBack", [](World& w) { w.spare.getResultsMutable().push_back(w.other); }},
         {"BuilderCreateWithChildren",
          [](World& w) {
              Node::Builder builder(w.model);
@@ -258,9 +257,16 @@ std::vector<Case> const& cases() {
                  "Children": [{"class": "testmodel.Node", "Name": "a"}, {"class": "testmodel.Node", "Name": "b"}],
                  "Entries": [{"class": "testmodel.Node", "Name": "k"}],
                  "Refs": ["5b000000-0000-4000-8000-000000000006"]},
-                 {"class": "metric.data.DistributionValue", "BinCounts": [1, 2]}])");
+                 {"class": "metric.data.DistributionValue", "BinCounts": [1, 2]},
+                 {"class": "metric.data.MetricValueMetaInfo", "Type": "DoubleVector"}])");
          }},
-        {"JSONWrite", [](World& w) { kf::zero::io::serializeModel(w.model).dump(); }},
+        {"JSONWrite",
+         [](World& w) {
+             nlohmann::json document;
+             kf::zero::io::ReleasedAtEnd const released(document);
+             document = kf::zero::io::serializeModel(w.model);
+             document.dump();
+         }},
         {"ServiceLoad", [](World& w) { ConfigurationService::getByFile(w.file); }, true},
         {"ServiceReload", [](World& w) { w.service->loadConfigurationFromFile(w.file); }, true, true},
     };
