@@ -123,15 +123,12 @@ void Model::Impl::destroy() {
     for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
         level->clear();
     }
+    // The creation order itself, without its holes: the end of a model
+    // allocates nothing.
     std::vector<ModelElement::Impl*> elements;
-    elements.reserve(m_index.size());
-    for (ModelElement::Impl* element : m_order) {
-        if (element) {
-            elements.push_back(element);
-        }
-    }
+    elements.swap(m_order);
+    std::erase(elements, nullptr);
     m_index.clear();
-    m_order.clear();
     m_orderHoles = 0;
     // Each pass walks the elements in creation order.
     auto each = [&elements](auto step) {
