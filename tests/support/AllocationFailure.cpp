@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-#include <cstdio>
 
 namespace testsupport::allocation {
 
@@ -16,7 +15,6 @@ std::atomic<long> g_live{0};
 // Called at the failed allocation: a place for a debugger's breakpoint.
 [[gnu::noinline]] void failing() noexcept {
     asm volatile("");
-    if (std::getenv("ALLOC_TRACE")) { static char const m[] = "failing\n"; fwrite(m, 1, 8, stderr); }
 }
 
 // Whether this allocation is the armed one.
