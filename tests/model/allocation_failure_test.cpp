@@ -248,6 +248,7 @@ std::vector<Case> const& cases() {
         {"CommitNested", [](World& w) { transactionSteps(w, 2, true); }},
         {"AbandonNested", [](World& w) { transactionSteps(w, 2, false); }},
         {"CommitThreeLevels", [](World& w) { transactionSteps(w, 3, true); }},
+        {"AbandonThreeLevels", [](World& w) { transactionSteps(w, 3, false); }},
         {"JSONRead",
          [](World& w) {
              kf::zero::io::JSONParser parser;
