@@ -302,6 +302,33 @@ TEST(Abandon, AnElementOutlivesItsRecordsWhereverItIsMadeChangedAndDestroyed) {
     }
 }
 
+// The same when the model ends with the transactions open: a node renamed
+// in the outermost level and destroyed in an inner one, its last handle
+// gone, is held by the inner level only, while the outer one records it.
+TEST(Abandon, AnElementOutlivesItsRecordsWhenTheModelEndsInsideTransactions) {
+    for (int depth : {2, 3}) {
+        for (int destroyed = 2; destroyed <= depth; ++destroyed) {
+            std::string const label = "depth " + std::to_string(depth) + ", destroyed " + std::to_string(destroyed);
+            Model const model = Model::create();
+            boost::uuids::uuid const uuid = node(model, u"made").getImpl()->getUuid();
+            std::vector<std::unique_ptr<Transaction>> open;
+            for (int level = 1; level <= depth; ++level) {
+                open.push_back(std::make_unique<Transaction>(model.getImpl()->beginTransaction()));
+                if (level == 1) {
+                    dashboard::model::cast<Node>(model.getImpl()->findElement(uuid))->set<Node::Name>(u"renamed");
+                }
+                if (level == destroyed) {
+                    model.getImpl()->findElement(uuid).getImpl()->destroy();
+                }
+            }
+            model.getImpl()->destroy();
+            EXPECT_FALSE(model) << label;
+            open.clear();
+            EXPECT_EQ(model.getImpl()->getTransactionDepth(), 0) << label;
+        }
+    }
+}
+
 TEST(Abandon, ARefusedNestedCreationLeavesNothingBehind) {
     Tree tree;
     std::string const before = dump(tree.model);

@@ -74,7 +74,7 @@ protected:
     void deliver(Model::Impl& model, ModelEvent::Kind kind) const;
     void announce(bool emptying) const {
         if (owner) {
-            if (Model::Impl* model = owner->getModelImpl(); model && (model->hasListeners() || model->isTracking())) {
+            if (Model::Impl* model = owner->getModelImpl(); model && model->isSeen()) {
                 changing(*model, emptying);
             }
         }
