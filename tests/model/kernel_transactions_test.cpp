@@ -418,6 +418,30 @@ TEST(Listeners, OneThatThrowsDuringADestructionGetsItUndoneAsAWhole) {
     }
 }
 
+// The report of a commit goes out while its transaction is open: a listener
+// that refuses it refuses the commit, and the transaction is abandoned, alone
+// or inside a caller's transaction that commits afterwards.
+TEST(Listeners, OneThatRefusesTheReportOfACommitRefusesTheCommit) {
+    for (bool const nested : {false, true}) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        std::optional<Transaction> callers;
+        if (nested) {
+            callers.emplace(tree.model.getImpl()->beginTransaction());
+        }
+        {
+            testsupport::ThrowingListener refusing(tree.model, ModelEvent::TransactionCommitted);
+            EXPECT_THROW(tree.second->set<Node::Name>(u"renamed"), testsupport::InjectedFailure) << nested;
+        }
+        EXPECT_EQ(tree.model.getImpl()->getTransactionDepth(), nested ? 1 : 0) << nested;
+        if (callers) {
+            callers->commit(boost::none);
+        }
+        EXPECT_EQ(dump(tree.model), before) << nested;
+        EXPECT_TRUE(consistent(tree.model)) << nested;
+    }
+}
+
 TEST(Listeners, OneThatThrowsDuringARestoreCannotStopIt) {
     for (ModelEvent::Kind kind :
          {ModelEvent::ElementDestroyed, ModelEvent::OperationBegun, ModelEvent::TransactionAbandoned}) {
