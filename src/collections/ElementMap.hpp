@@ -57,33 +57,37 @@ public:
 
     // Stores the element under its key unless the key is held; no bookkeeping.
     void basicAdd(ModelElement const& element) override {
-        K key = keyOf(element);
+        T hold = this->handle(element);  // the element may stand in this map
+        K key = keyOf(hold);
         Operation operation(*this);
         this->modifying();
-        this->elements.try_emplace(std::move(key), this->handle(element));
+        this->elements.try_emplace(std::move(key), std::move(hold));
         operation.commit();
     }
 
     // Removes the element when its current key holds it; no bookkeeping.
     // Without memory for a copy of the key, the entry is found by a walk.
     void basicRemove(ModelElement const& element) override {
+        ModelElement const hold(element);  // as in basicAdd
         Operation operation(*this);
         this->modifying();
         auto found = this->elements.end();
         try {
-            found = this->elements.find(keyOf(element));
+            found = this->elements.find(keyOf(hold));
         } catch (std::bad_alloc const&) {
             found = std::find_if(this->elements.begin(), this->elements.end(),
-                                 [&](auto const& entry) { return entry.second.getImpl() == element.getImpl(); });
+                                 [&](auto const& entry) { return entry.second.getImpl() == hold.getImpl(); });
         }
-        if (found != this->elements.end() && found->second.getImpl() == element.getImpl()) {
+        if (found != this->elements.end() && found->second.getImpl() == hold.getImpl()) {
             this->elements.erase(found);
         }
         operation.commit();
     }
 
     bool resolveAdd(ModelElement const& element) override {
-        return this->elements.try_emplace(keyOf(element), this->handle(element)).second;
+        T hold = this->handle(element);  // as in basicAdd
+        K key = keyOf(hold);
+        return this->elements.try_emplace(std::move(key), std::move(hold)).second;
     }
 
 protected:
@@ -102,7 +106,9 @@ class ElementMapBase : public ReferenceAssociativeContainer<K, T, Container> {
 
 public:
     class MyGenericInterface;
-    using iterator = typename Container::iterator;
+    // Entries are read-only: an element is stored or removed only by the
+    // map's checked operations.
+    using iterator = typename Container::const_iterator;
     using const_iterator = typename Container::const_iterator;
     using KeyFunction = typename Super::KeyFunction;
 
@@ -112,19 +118,18 @@ public:
         this->genericInterface = new MyGenericInterface(*this);
     }
 
-    iterator begin() noexcept { return this->elements.begin(); }
-    iterator end() noexcept { return this->elements.end(); }
     const_iterator begin() const noexcept { return this->elements.begin(); }
     const_iterator end() const noexcept { return this->elements.end(); }
     std::size_t size() const noexcept { return this->elements.size(); }
 
-    // The map itself, for callers that insert with their own key handling.
-    Container& getContainer() noexcept { return this->elements; }
+    // The map itself, for callers that look up with their own key handling.
     Container const& getContainer() const noexcept { return this->elements; }
 
     // Stores a live element under its key, with the model check and its
     // bookkeeping; a proxy goes to the proxy table. When another element holds
-    // the key the resolution decides.
+    // the key the resolution decides. Each step at which a listener may run
+    // is followed by a new lookup; an entry that a listener changed
+    // meanwhile refuses the change (InvalidValue).
     void insert(T const& element, CollisionResolution resolution) {
         if (resolution != CollisionResolution::Fail && resolution != CollisionResolution::KeepExisting &&
             resolution != CollisionResolution::ReplaceExisting) {
@@ -133,40 +138,46 @@ public:
         if (!element) {
             return;
         }
-        this->checkCompatibleModel(element);
-        if (element.getImpl()->isProxy()) {
-            this->addProxy(element);
+        T const hold = element;  // the element may stand in this map
+        this->checkCompatibleModel(hold);
+        if (hold.getImpl()->isProxy()) {
+            this->addProxy(hold);
             return;
         }
-        K key = this->keyOf(element);
-        auto found = this->elements.lower_bound(key);
-        bool const held = found != this->elements.end() && !(this->elements.key_comp()(key, found->first));
-        if (!held) {
+        K key = this->keyOf(hold);
+        auto found = this->elements.find(key);
+        if (found == this->elements.end()) {
             Transaction transaction = this->edit();
             Operation operation(*this);
             this->modifying();
-            this->prepare(element.getImpl());
-            this->requireLive(element.getImpl());
-            this->elements.emplace_hint(found, std::move(key), element);
-            this->attach(element.getImpl());
+            this->prepare(hold.getImpl());
+            this->requireLive(hold.getImpl());
+            if (!this->elements.try_emplace(std::move(key), hold).second) {
+                reportException(kf0::messages::InvalidValue());
+            }
+            this->attach(hold.getImpl());
+            this->requireLive(hold.getImpl());
             operation.commit();
             transaction.commit(boost::none);
             return;
         }
-        if (found->second.getImpl() == element.getImpl() || resolution == CollisionResolution::KeepExisting) {
+        if (found->second.getImpl() == hold.getImpl() || resolution == CollisionResolution::KeepExisting) {
             return;
         }
         if (resolution == CollisionResolution::Fail) {
             reportException(kf0::messages::UniquenessConstraint());
         }
+        T const old = found->second;
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->prepare(element.getImpl(), found->second.getImpl());
-        this->requireLive(element.getImpl());
-        this->detach(found->second.getImpl(), this->isComposite());
-        found->second = element;
-        this->attach(element.getImpl());
+        this->prepare(hold.getImpl(), old.getImpl());
+        this->requireLive(hold.getImpl());
+        requireEntry(key, old);
+        this->detach(old.getImpl(), this->isComposite());
+        requireEntry(key, old)->second = hold;
+        this->attach(hold.getImpl());
+        this->requireLive(hold.getImpl());
         operation.commit();
         transaction.commit(boost::none);
     }
@@ -178,36 +189,49 @@ public:
     }
 
     // The entry that holds the element under its current key, or the end.
-    iterator findElement(T const& element) { return findIn(this->elements, element); }
-    const_iterator findElement(T const& element) const { return findIn(this->elements, element); }
+    const_iterator findElement(T const& element) const { return findIn(element); }
 
     // Removes the entry with its bookkeeping; answers the following position.
-    iterator erase(iterator position) {
+    iterator erase(const_iterator position) {
+        T const element = position->second;
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->prepare(position->second.getImpl());
-        T const element = position->second;
+        requireFound(element);
+        this->prepare(element.getImpl());
         this->detach(element.getImpl(), this->isComposite());
-        auto next = this->elements.erase(position);
+        auto next = this->elements.erase(requireFound(element));
         operation.commit();
         transaction.commit(boost::none);
         return next;
     }
 
     // Removes [first, last), detaching every element first, in key order.
-    void erase(iterator first, iterator last) {
+    void erase(const_iterator first, const_iterator last) {
+        std::vector<T> held;
+        held.reserve(static_cast<std::size_t>(std::distance(first, last)));
+        for (auto it = first; it != last; ++it) {
+            held.push_back(it->second);
+        }
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        for (auto it = first; it != last; ++it) {
-            this->prepare(it->second.getImpl());
+        for (T const& element : held) {
+            requireFound(element);
+        }
+        for (T const& element : held) {
+            this->prepare(element.getImpl());
         }
         bool const composite = this->isComposite();
-        for (auto it = first; it != last; ++it) {
-            this->detach(it->second.getImpl(), composite);
+        for (T const& element : held) {
+            this->detach(element.getImpl(), composite);
         }
-        this->elements.erase(first, last);
+        for (T const& element : held) {
+            requireFound(element);
+        }
+        for (T const& element : held) {
+            this->elements.erase(findIn(element));
+        }
         operation.commit();
         transaction.commit(boost::none);
     }
@@ -227,10 +251,26 @@ public:
     }
 
 private:
-    template <class Elements>
-    auto findIn(Elements& elements, T const& element) const {
-        auto found = elements.find(this->keyOf(element));
-        return found != elements.end() && found->second.getImpl() == element.getImpl() ? found : elements.end();
+    typename Container::iterator findIn(T const& element) const {
+        auto found = this->elements.find(this->keyOf(element));
+        return found != this->elements.end() && found->second.getImpl() == element.getImpl() ? found
+                                                                                            : this->elements.end();
+    }
+    // After a listener may have run: the entry is found again, else the
+    // change is refused (InvalidValue).
+    typename Container::iterator requireFound(T const& element) const {
+        auto found = findIn(element);
+        if (found == this->elements.end()) {
+            reportException(kf0::messages::InvalidValue());
+        }
+        return found;
+    }
+    typename Container::iterator requireEntry(K const& key, T const& element) const {
+        auto found = this->elements.find(key);
+        if (found == this->elements.end() || found->second.getImpl() != element.getImpl()) {
+            reportException(kf0::messages::InvalidValue());
+        }
+        return found;
     }
 };
 

@@ -26,27 +26,27 @@ namespace internal {
 
 // A position in an element sequence. Dereferencing resolves a proxy slot in
 // place first; the copy form (Copy = true) yields a counted copy, the slot
-// form the slot itself.
+// form the slot itself, read-only: a slot is written only by the sequence's
+// checked operations. A handle is shallow, so the element's members stay
+// callable through either.
 template <class T, bool Copy>
 class SequenceIterator {
 public:
     using iterator_category = std::random_access_iterator_tag;
+    using iterator_concept = std::random_access_iterator_tag;
     using value_type = T;
     using difference_type = std::ptrdiff_t;
-    using pointer = T*;
-    using reference = std::conditional_t<Copy, T, T&>;
+    using pointer = T const*;
+    using reference = std::conditional_t<Copy, T, T const&>;
 
     SequenceIterator() noexcept = default;
     SequenceIterator(ElementSequence<T> const* sequence, T* slot) noexcept : m_sequence(sequence), m_slot(slot) {}
 
-    reference operator*() const {
-        if (m_slot->getImpl()->isProxy()) {
-            m_sequence->resolveInPlace(*m_slot);
-        }
-        return *m_slot;
-    }
+    reference operator*() const { return *resolved(); }
+    pointer operator->() const { return resolved(); }
+    reference operator[](difference_type n) const { return *(*this + n); }
 
-    T* slot() const noexcept { return m_slot; }
+    T const* slot() const noexcept { return m_slot; }
 
     SequenceIterator& operator++() noexcept { return ++m_slot, *this; }
     SequenceIterator operator++(int) noexcept { return SequenceIterator(m_sequence, m_slot++); }
@@ -55,6 +55,7 @@ public:
     SequenceIterator& operator+=(difference_type n) noexcept { return m_slot += n, *this; }
     SequenceIterator& operator-=(difference_type n) noexcept { return m_slot -= n, *this; }
     friend SequenceIterator operator+(SequenceIterator it, difference_type n) noexcept { return it += n; }
+    friend SequenceIterator operator+(difference_type n, SequenceIterator it) noexcept { return it += n; }
     friend SequenceIterator operator-(SequenceIterator it, difference_type n) noexcept { return it -= n; }
     friend difference_type operator-(SequenceIterator const& a, SequenceIterator const& b) noexcept {
         return a.m_slot - b.m_slot;
@@ -67,6 +68,13 @@ public:
     }
 
 private:
+    T const* resolved() const {
+        if (m_slot->getImpl()->isProxy()) {
+            m_sequence->resolveInPlace(*m_slot);
+        }
+        return m_slot;
+    }
+
     ElementSequence<T> const* m_sequence = nullptr;
     T* m_slot = nullptr;
 };
@@ -192,41 +200,49 @@ public:
     }
 
     // --- adding -------------------------------------------------------------
+    // Every checked edit reads the sequence again after each step at which a
+    // listener may run (the announcement, the bookkeeping), by position and
+    // identity, and is refused (InvalidValue) when a listener moved what it
+    // edits; the edit's transaction then undoes it as a whole.
 
-    // Appends a live element (in a unique sequence only when it does not stand
-    // there yet) and attaches it.
+    // Appends a live element (in a unique sequence, or as a child of a
+    // containment, only when it does not stand there yet) and attaches it.
     void push_back(T const& element) {
         if (!element) {
             return;
         }
-        // The element may stand in one of this sequence's slots, which move
-        // when it grows: it is read through its implementation afterwards.
-        ModelElement::Impl* const impl = element.getImpl();
-        this->checkCompatibleModel(element);
-        if (unique && contains(element)) {
+        T const hold = element;  // the element may stand in one of this sequence's slots
+        ModelElement::Impl* const impl = hold.getImpl();
+        this->checkCompatibleModel(hold);
+        if ((unique && contains(hold)) || holdsChild(impl)) {
             return;
         }
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->prepare(impl);
-        basicReserve(1);  // `element` may have moved with its slot: only `impl` is read
-        addSlot(impl);
+        basicReserve(1);
+        basicAdd(hold);
         this->requireLive(impl);
         this->attach(impl);
+        this->requireLive(impl);
         operation.commit();
         transaction.commit(boost::none);
     }
 
     // Inserts a live element before the position and attaches it; a unique
-    // sequence that holds the element already answers its slot instead.
+    // sequence, or a containment, that holds the element already answers
+    // its slot instead.
     iterator insert(iterator position, T const& element) {
         if (!element) {
             return end();
         }
-        ModelElement::Impl* const impl = element.getImpl();  // as in push_back
-        this->checkCompatibleModel(element);
-        if (unique && holds(impl)) {
-            return iterator(this, slotOf(impl));
+        T const hold = element;  // as in push_back
+        ModelElement::Impl* const impl = hold.getImpl();
+        this->checkCompatibleModel(hold);
+        if ((unique && holds(impl)) || holdsChild(impl)) {
+            if (T* held = slotOf(impl)) {
+                return iterator(this, held);
+            }
         }
         std::size_t const index = indexOf(position);
         Transaction transaction = this->edit();
@@ -235,34 +251,30 @@ public:
         this->prepare(impl);
         basicReserve(1);  // as in push_back
         this->requireLive(impl);
-        this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index),
-                              T(static_cast<typename T::Impl*>(impl)));
-        addMember(impl);
+        requireIndex(index, this->elements.size() + 1);
+        this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), hold);
+        entered(impl);
         this->attach(impl);
-        if (bloomFilter && !impl->isProxy()) {
-            bloomFilter->add(impl->getUuid());
-        }
+        this->requireLive(impl);
+        requireSlot(index, impl);
         operation.commit();
         transaction.commit(boost::none);
         return iterator(this, this->elements.data() + index);
     }
 
     // Appends without any test and without bookkeeping.
-    void basicAdd(ModelElement const& element) override { addSlot(element.getImpl()); }
-
-private:
-    void addSlot(ModelElement::Impl* impl) {
+    void basicAdd(ModelElement const& element) override {
+        T hold = this->handle(element);  // as in push_back
+        ModelElement::Impl* const impl = hold.getImpl();
         Operation operation(*this);
         this->modifying();
-        this->elements.push_back(T(static_cast<typename T::Impl*>(impl)));
+        this->elements.push_back(std::move(hold));
         addMember(impl);
         if (bloomFilter) {
             bloomFilter->add(impl->getUuid());
         }
         operation.commit();
     }
-
-public:
 
     // --- removing -----------------------------------------------------------
 
@@ -270,21 +282,20 @@ public:
     // position that now follows.
     iterator erase(iterator position) {
         std::size_t const index = indexOf(position);
+        bool const composite = !this->oppositeProperty && this->isComposite();
+        // The slot is read (resolving its proxy) only where its element is told.
+        T const element = this->oppositeProperty || composite || bloomFilter ? *position : *position.slot();
+        ModelElement::Impl* const impl = element.getImpl();
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->prepare((*position).getImpl());
-        if (this->oppositeProperty) {
-            this->detach((*position).getImpl(), false);
-        } else if (this->isComposite()) {
-            this->detach((*position).getImpl(), true);
+        requireSlot(index, impl);
+        this->prepare(impl);
+        if (this->oppositeProperty || composite) {
+            this->detach(impl, composite);
+            requireSlot(index, impl);
         }
-        if (bloomFilter) {
-            bloomFilter->remove((*position).getImpl()->getUuid());
-        }
-        if (membership) {
-            membership->remove(position.slot()->getImpl());
-        }
+        left(impl);
         this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(index));
         operation.commit();
         transaction.commit(boost::none);
@@ -296,20 +307,28 @@ public:
     void erase(iterator first, iterator last) {
         std::size_t const from = indexOf(first);
         std::size_t const to = indexOf(last);
+        bool const composite = this->isComposite();
+        bool const told = this->oppositeProperty || composite || bloomFilter;
+        std::vector<T> held;
+        held.reserve(to - from);
+        for (auto it = first; it != last; ++it) {
+            held.push_back(told ? *it : *it.slot());
+        }
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        for (std::size_t i = from; i < to; ++i) {
-            this->prepare(this->elements[i].getImpl());
+        requireSlots(from, held);
+        for (T const& element : held) {
+            this->prepare(element.getImpl());
         }
-        bool const composite = this->isComposite();
-        if (this->oppositeProperty || composite || bloomFilter) {
-            detachElements(first, last, composite);
-        }
-        if (membership) {
-            for (std::size_t i = from; i < to; ++i) {
-                membership->remove(this->elements[i].getImpl());
+        if (this->oppositeProperty || composite) {
+            for (T const& element : held) {
+                this->detach(element.getImpl(), composite);
             }
+            requireSlots(from, held);
+        }
+        for (T const& element : held) {
+            left(element.getImpl());
         }
         this->elements.erase(this->elements.begin() + static_cast<std::ptrdiff_t>(from),
                              this->elements.begin() + static_cast<std::ptrdiff_t>(to));
@@ -318,21 +337,17 @@ public:
     }
 
     // Removes the first slot that holds the element (by identity, proxies
-    // unresolved), without bookkeeping.
+    // unresolved), without bookkeeping; found again once announced.
     void basicRemove(ModelElement const& element) override {
         ModelElement const hold(element);
-        T* held = slotOf(hold.getImpl());
-        if (!held) {
+        if (!slotOf(hold.getImpl())) {
             return;
         }
         Operation operation(*this);
         this->modifying();
-        this->elements.erase(this->elements.begin() + (held - this->elements.data()));
-        if (membership) {
-            membership->remove(hold.getImpl());
-        }
-        if (bloomFilter) {
-            bloomFilter->remove(hold.getImpl()->getUuid());
+        if (T* held = slotOf(hold.getImpl())) {
+            this->elements.erase(this->elements.begin() + (held - this->elements.data()));
+            left(hold.getImpl());
         }
         operation.commit();
     }
@@ -399,60 +414,73 @@ public:
     // Replaces the slot's element inside one operation, with the bookkeeping
     // for the new and the old element. The caller has checked that the
     // element is live, new to the slot and, when unique, held nowhere else.
-    virtual void replace(T& slot, T const& element) {
-        this->checkCompatibleModel(element);
+    virtual void replace(T const& slot, T const& element) {
+        std::size_t const index = static_cast<std::size_t>(&slot - this->elements.data());
+        requireIndex(index, this->elements.size());
+        T const fresh = element;  // as in push_back
+        this->checkCompatibleModel(fresh);
+        if (this->elements[index].getImpl()->isProxy()) {
+            resolveInPlace(this->elements[index]);
+        }
+        T const old = this->elements[index];
+        ModelElement::Impl* const next = fresh.getImpl();
+        ModelElement::Impl* const previous = old.getImpl();
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->requireLive(element.getImpl());
-        if (slot.getImpl()->isProxy()) {
-            resolveInPlace(slot);
-        }
-        this->prepare(element.getImpl(), slot.getImpl());
-        T const old = slot;
-        ModelElement::Impl* fresh = element.getImpl();
-        ModelElement::Impl* previous = old.getImpl();
+        this->requireLive(next);
+        requireSlot(index, previous);
+        this->prepare(next, previous);
         if (this->owner) {
             if (this->oppositeProperty) {
                 ModelElement const ownerHandle(this->owner);
                 meta::Property const opposite(this->oppositeProperty);
-                if (!fresh->isProxy()) {
-                    fresh->inverseAdd(ownerHandle, opposite);
+                if (!next->isProxy()) {
+                    next->inverseAdd(ownerHandle, opposite);
                 }
                 if (!previous->isProxy()) {
                     previous->inverseRemove(ownerHandle, opposite);
                 }
             } else if (this->isComposite()) {
-                this->owner->_setContainedByThis(fresh, this->collectionProperty);
+                this->owner->_setContainedByThis(next, this->collectionProperty);
                 ModelElement::Impl::_basicSetUncontained(previous);
             }
+            this->requireLive(next);
+            requireSlot(index, previous);
         }
-        if (bloomFilter) {
-            if (!previous->isProxy()) {
-                bloomFilter->remove(previous->getUuid());
-            }
-            if (!fresh->isProxy()) {
-                bloomFilter->add(fresh->getUuid());
-            }
-        }
-        assign(slot, element);
+        assign(this->elements[index], fresh);
         operation.commit();
         transaction.commit(boost::none);
     }
 
-    // Emptied or replaced as a whole, without bookkeeping.
+    // Lets the element at the index go, leaving the slot empty, without
+    // bookkeeping: only for a destruction that empties the sequence next.
+    void basicRelease(std::size_t index) noexcept { this->elements[index] = T(); }
+
+    // Emptied or replaced as a whole, without bookkeeping; the membership
+    // index and a present filter follow the slots.
     void basicClear() override {
         this->emptying();
         releaseAll();
         if (membership) {
             membership->clear();
         }
+        if (bloomFilter) {
+            bloomFilter->clear();
+        }
     }
     void basicCopyValues(ReferenceCollection const& other) override {
-        Super::basicCopyValues(other);
-        if (membership) {
-            membership = membershipOf(this->elements);
+        auto const* source = static_cast<ElementSequence const*>(this->copySource(other));
+        if (!source) {
+            return;
         }
+        std::vector<T> copy(source->elements);
+        Operation operation(*this);
+        this->modifying();
+        std::unique_ptr<Membership> index = membershipFor(copy);
+        this->elements.swap(copy);
+        keep(std::move(index));
+        operation.commit();
     }
     // The other sequence's slots move here, and the other is not told; a
     // failure leaves both as they were.
@@ -461,18 +489,19 @@ public:
             return;
         }
         auto& source = static_cast<ElementSequence&>(other);
-        std::unique_ptr<Membership> index = membership ? membershipOf(source.elements) : nullptr;
         Operation operation(*this);
         this->modifying();
+        std::unique_ptr<Membership> index = membershipFor(source.elements);
         releaseAll();
         this->elements = std::move(source.elements);
         source.elements.clear();
         if (source.membership) {
             source.membership->clear();
         }
-        if (membership) {
-            membership = std::move(index);
+        if (source.bloomFilter) {
+            source.bloomFilter->clear();
         }
+        keep(std::move(index));
         operation.commit();
     }
 
@@ -581,13 +610,29 @@ private:
         std::size_t m_used = 0;
     };
 
-    // Writes a slot.
+    // Writes a slot; the books take the new element before the slot changes.
     void assign(T& slot, T value) const {
-        if (membership) {
-            membership->remove(slot.getImpl());
-            addMember(value.getImpl());
-        }
+        entered(value.getImpl());
+        left(slot.getImpl());
         slot = std::move(value);
+    }
+
+    // The membership index and the filter of a slot that comes to hold the
+    // element, and of one that lets it go. The filter counts every loaded
+    // element once per slot; a proxy is never taken out of it.
+    void entered(ModelElement::Impl const* impl) const noexcept {
+        addMember(impl);
+        if (bloomFilter && !impl->isProxy()) {
+            bloomFilter->add(impl->getUuid());
+        }
+    }
+    void left(ModelElement::Impl const* impl) const noexcept {
+        if (membership) {
+            membership->remove(impl);
+        }
+        if (bloomFilter && !impl->isProxy()) {
+            bloomFilter->remove(impl->getUuid());
+        }
     }
 
     // The index is only a shortcut: without memory for it, lookups scan.
@@ -607,6 +652,47 @@ private:
             return index;
         } catch (...) {
             return nullptr;
+        }
+    }
+
+    // The books of whole contents: the membership index is made before the
+    // contents change, and kept with them, after which a present filter is
+    // filled again in place; neither step fails.
+    std::unique_ptr<Membership> membershipFor(std::vector<T> const& slots) const noexcept {
+        return membership ? membershipOf(slots) : nullptr;
+    }
+    void keep(std::unique_ptr<Membership> index) noexcept {
+        if (membership) {
+            membership = std::move(index);
+        }
+        if (bloomFilter) {
+            bloomFilter->clear();
+            for (T const& slot : this->elements) {
+                if (!slot.getImpl()->isProxy()) {
+                    bloomFilter->add(slot.getImpl()->getUuid());
+                }
+            }
+        }
+    }
+
+    // Whether the element is a child that this containment holds already: a
+    // child has one place in its container.
+    bool holdsChild(ModelElement::Impl const* impl) const {
+        return this->owner && this->isComposite() && impl->isContainedBy(this->owner, this->collectionProperty);
+    }
+
+    // After a listener may have run: the index still names a slot holding
+    // the element (or all the elements from there on), else InvalidValue.
+    void requireSlot(std::size_t index, ModelElement::Impl const* impl) const {
+        if (index >= this->elements.size() || this->elements[index].getImpl() != impl) {
+            reportException(kf0::messages::InvalidValue());
+        }
+    }
+    void requireSlots(std::size_t from, std::vector<T> const& held) const {
+        if (from + held.size() > this->elements.size() ||
+            !std::equal(held.begin(), held.end(), this->elements.begin() + static_cast<std::ptrdiff_t>(from),
+                        [](T const& a, T const& b) { return a.getImpl() == b.getImpl(); })) {
+            reportException(kf0::messages::InvalidValue());
         }
     }
 
@@ -655,16 +741,6 @@ private:
         }
     }
 
-    void detachElements(iterator first, iterator last, bool composite) {
-        for (; first != last; ++first) {
-            T const element = *first;
-            this->detach(element.getImpl(), composite);
-            if (bloomFilter) {
-                bloomFilter->remove(element.getImpl()->getUuid());
-            }
-        }
-    }
-
     friend class GenericSequence;
     friend class ElementReference;
 };
@@ -676,7 +752,8 @@ public:
     ElementReference(ElementSequence& sequence_, std::size_t slot_) noexcept : sequence(&sequence_), slot(slot_) {}
 
     // Replaces the slot's element with its checks: a null or dead element and,
-    // in a unique sequence, an element held in another slot are refused.
+    // in a unique sequence or a containment, an element held in another slot
+    // are refused.
     ElementReference& operator=(T const& element) {
         T& target = sequence->elements[slot];
         if (target.getImpl()->isProxy()) {
@@ -688,7 +765,7 @@ public:
         if (!element) {
             reportException(kf0::messages::CannotAddNonExistentObject());
         }
-        if (sequence->unique && sequence->contains(element)) {
+        if ((sequence->unique && sequence->contains(element)) || sequence->holdsChild(element.getImpl())) {
             reportException(kf0::messages::CannotAddSecondObject());
         }
         sequence->replace(target, element);
@@ -714,21 +791,28 @@ public:
     }
 
     // Brings the element to the slot at the index: inserted there, or, when a
-    // unique sequence holds it already, exchanged with what stands there.
+    // unique sequence or a containment holds it already, exchanged with what
+    // stands there.
     void genericEnsureAt(ModelElement const& element, unsigned long index) override {
         auto typed = detail::admit<T>(element, true);
         if (!typed) {
             return;
         }
         std::size_t const size = sequence->elements.size();
-        bool const held = sequence->unique && sequence->indexOfIdentity(element) >= 0;
+        bool const held = (sequence->unique || sequence->holdsChild(typed->getImpl())) &&
+                          sequence->indexOfIdentity(element) >= 0;
         requireIndex(index, held ? size : size + 1);
         Transaction transaction = sequence->edit();
         auto source = sequence->insert(sequence->begin() + static_cast<std::ptrdiff_t>(index), *typed);
         std::size_t const from = sequence->indexOf(source);
+        requireIndex(index, sequence->elements.size());
+        ModelElement::Impl* const moved = sequence->elements[from].getImpl();
+        ModelElement::Impl* const displaced = sequence->elements[index].getImpl();
         typed.reset();
         Operation operation(*sequence);
         sequence->modifying();
+        sequence->requireSlot(from, moved);
+        sequence->requireSlot(index, displaced);
         std::swap(sequence->elements[from], sequence->elements[index]);
         operation.commit();
         transaction.commit(boost::none);

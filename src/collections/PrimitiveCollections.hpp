@@ -66,11 +66,17 @@ public:
 
     // Removes every value, in one operation even when already empty.
     void clear() override {
+        requireChangeable();
         Transaction transaction = edit();
-        basicClear();
+        Operation operation(*this);
+        this->modifying();
+        requireChangeable();
+        values.clear();
+        operation.commit();
         transaction.commit(boost::none);
     }
-    // The same in no transaction of its own, as a restore does it.
+    // The same in no transaction of its own and unchecked, as a restore
+    // does it.
     void basicClear() {
         Operation operation(*this);
         this->modifying();
@@ -103,10 +109,12 @@ public:
         if (typeid(other) != typeid(*this)) {
             reportException(kf0::messages::InvalidValue());
         }
+        requireChangeable();
         Container copy(static_cast<PrimitiveCollection const&>(other).values);
         Transaction transaction = edit();
         Operation operation(*this);
         this->modifying();
+        requireChangeable();
         values.swap(copy);
         operation.commit();
         transaction.commit(boost::none);
@@ -133,6 +141,15 @@ protected:
         return model ? model->beginChange(true) : Transaction();
     }
 
+    // A dead owner's values are not changed (InvalidValue), also when a
+    // listener destroyed it while told of the change; every change asks
+    // before and after its announcement.
+    void requireChangeable() const {
+        if (this->owner) {
+            this->owner->checkChangeable();
+        }
+    }
+
     Container values;
 };
 
@@ -144,26 +161,32 @@ class PrimitiveSequence : public PrimitiveCollection<E, std::vector<E>> {
 
 public:
     class SequenceInterface;
-    using iterator = typename std::vector<E>::iterator;
+    // Positions are read-only: a value is written only by the checked
+    // operations.
+    using iterator = typename std::vector<E>::const_iterator;
 
     PrimitiveSequence(CollectionPrivateTag, ModelElement::Impl* owner, meta::Property::Impl* property)
         : PrimitiveSequence(owner, property) {}
 
     using Super::begin;
     using Super::end;
-    iterator begin() noexcept { return this->values.begin(); }
-    iterator end() noexcept { return this->values.end(); }
     void reserve(std::size_t count) { this->values.reserve(count); }
 
     // Appends in one operation; a unique sequence ignores a value it holds.
+    // Positions and values are taken before the announcement, after which a
+    // listener may have changed the sequence: a position it no longer has
+    // is refused (InvalidValue).
     void push_back(E const& value) {
+        this->requireChangeable();
         if (unique && contains(value)) {
             return;
         }
+        E copy = value;  // the value may stand in this sequence
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->values.push_back(value);
+        this->requireChangeable();
+        this->values.push_back(std::move(copy));
         operation.commit();
         transaction.commit(boost::none);
     }
@@ -171,16 +194,20 @@ public:
     // Inserts before the position; a unique sequence that holds the value
     // answers its position instead.
     iterator insert(iterator position, E const& value) {
+        this->requireChangeable();
         if (unique) {
             if (auto found = std::find(begin(), end(), value); found != end()) {
                 return found;
             }
         }
-        std::ptrdiff_t const index = position - begin();
+        std::size_t const index = static_cast<std::size_t>(position - begin());
+        E copy = value;  // as in push_back
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        auto inserted = this->values.insert(begin() + index, value);
+        this->requireChangeable();
+        detail::requireIndex(index, this->values.size() + 1);
+        auto inserted = this->values.insert(begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
         operation.commit();
         transaction.commit(boost::none);
         return begin() + (inserted - begin());
@@ -188,19 +215,23 @@ public:
 
     // Removes the value at the position; answers the same position.
     iterator erase(iterator position) {
-        std::ptrdiff_t const index = position - begin();
+        this->requireChangeable();
+        std::size_t const index = static_cast<std::size_t>(position - begin());
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->values.erase(begin() + index);
+        this->requireChangeable();
+        detail::requireIndex(index, this->values.size());
+        this->values.erase(begin() + static_cast<std::ptrdiff_t>(index));
         operation.commit();
         transaction.commit(boost::none);
-        return begin() + index;
+        return begin() + static_cast<std::ptrdiff_t>(index);
     }
 
     // Replaces the values in one operation; a unique sequence keeps the first
     // of equal values.
     void assign(std::vector<E> const& replacement) {
+        this->requireChangeable();
         std::vector<E> kept;
         kept.reserve(replacement.size());
         for (E const& value : replacement) {
@@ -211,6 +242,7 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->requireChangeable();
         this->values.swap(kept);
         operation.commit();
         transaction.commit(boost::none);
@@ -271,15 +303,18 @@ public:
     }
 
     void genericReplace(Value const& value, std::size_t index) override {
+        sequence->requireChangeable();
         detail::requireIndex(index, sequence->values.size());
-        E const extracted = value.getValue<E>();
+        E extracted = value.getValue<E>();
         if (sequence->unique && sequence->contains(extracted)) {
             return;
         }
         Transaction transaction = sequence->edit();
         Operation operation(*sequence);
         sequence->modifying();
-        sequence->values[index] = extracted;
+        sequence->requireChangeable();
+        detail::requireIndex(index, sequence->values.size());
+        sequence->values[index] = std::move(extracted);
         operation.commit();
         transaction.commit(boost::none);
     }
@@ -312,20 +347,25 @@ public:
     bool contains(E const& value) const { return this->values.contains(value); }
 
     void erase(E const& value) {
+        this->requireChangeable();
+        E const copy = value;  // the value may stand in this set
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->values.erase(value);
+        this->requireChangeable();
+        this->values.erase(copy);
         operation.commit();
         transaction.commit(boost::none);
     }
 
     void genericAdd(Value const& value) override {
-        E const extracted = value.getValue<E>();
+        this->requireChangeable();
+        E extracted = value.getValue<E>();
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        this->values.insert(extracted);
+        this->requireChangeable();
+        this->values.insert(std::move(extracted));
         operation.commit();
         transaction.commit(boost::none);
     }

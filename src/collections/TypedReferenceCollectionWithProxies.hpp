@@ -30,7 +30,8 @@ public:
     // keeps its element. A proxy of another model is refused when the
     // property forbids associations across models. Input without an id is
     // ignored.
-    void addProxy(T const& proxy) {
+    void addProxy(T const& given) {
+        T const proxy = given;  // it may stand in this very table
         boost::optional<ProxyId> id = proxy.getImpl() ? proxy.getImpl()->getProxyId() : boost::none;
         if (!id) {
             return;

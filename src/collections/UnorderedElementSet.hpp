@@ -43,41 +43,57 @@ public:
         if (!element) {
             return {end(), false};
         }
-        this->checkCompatibleModel(element);
-        if (element.getImpl()->isProxy()) {
-            this->addProxy(element);
+        T const hold = element;  // the element may stand in this set
+        this->checkCompatibleModel(hold);
+        if (hold.getImpl()->isProxy()) {
+            this->addProxy(hold);
             return {end(), false};
         }
-        if (auto found = this->elements.find(element); found != end()) {
+        if (auto found = this->elements.find(hold); found != end()) {
             return {found, false};
         }
         Operation operation(*this);
         this->modifying();
-        auto inserted = this->elements.insert(element).first;
-        this->attach(element.getImpl());
+        bool const entered = this->elements.insert(hold).second;
+        this->attach(hold.getImpl());
         operation.commit();
-        return {inserted, true};
+        return {this->elements.find(hold), entered};
     }
 
-    // Removes the element at the position and detaches it.
+    // Removes the element at the position and detaches it. The element is
+    // found again after each step at which a listener may run; one that a
+    // listener took out meanwhile is not touched again.
     iterator erase(iterator position) {
+        T const element = *position;
         Operation operation(*this);
         this->modifying();
-        this->detach(position->getImpl(), this->isComposite());
-        auto next = this->elements.erase(position);
+        if (this->elements.find(element) == end()) {
+            operation.commit();
+            return end();
+        }
+        this->detach(element.getImpl(), this->isComposite());
+        auto next = end();
+        if (auto found = this->elements.find(element); found != end()) {
+            next = this->elements.erase(found);
+        }
         operation.commit();
         return next;
     }
 
     // Removes [first, last), detaching every element before any leaves.
     void erase(iterator first, iterator last) {
+        std::vector<T> const held(first, last);
         Operation operation(*this);
         this->modifying();
         bool const composite = this->isComposite();
-        for (auto it = first; it != last; ++it) {
-            this->detach(it->getImpl(), composite);
+        for (T const& element : held) {
+            if (this->elements.find(element) != end()) {
+                this->detach(element.getImpl(), composite);
+            }
         }
-        this->elements.erase(first, last);
+        for (T const& element : held) {
+            this->elements.erase(element);
+        }
         operation.commit();
     }
 
@@ -86,16 +102,18 @@ public:
     }
 
     void basicAdd(ModelElement const& element) override {
+        T const hold = this->handle(element);  // as in insert
         Operation operation(*this);
         this->modifying();
-        this->elements.insert(this->handle(element));
+        this->elements.insert(hold);
         operation.commit();
     }
 
     void basicRemove(ModelElement const& element) override {
+        T const hold = this->handle(element);  // as in insert
         Operation operation(*this);
         this->modifying();
-        this->elements.erase(this->handle(element));
+        this->elements.erase(hold);
         operation.commit();
     }
 

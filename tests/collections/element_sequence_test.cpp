@@ -212,12 +212,11 @@ TEST_F(SequenceTest, UniqueSequencesAddAnElementOnce) {
     EXPECT_EQ(slots(p1->holders), list(holder));
 }
 
-TEST_F(SequenceTest, SequencesThatAreNotUniqueAddAndAttachTwice) {
-    RecordingListener journal(model);
-    children().push_back(b1);
-    children().push_back(b1);
-    EXPECT_EQ(slots(children()), list(b1, b1));
-    EXPECT_EQ(journal.count(Event::ContainerSet), 2);
+TEST_F(SequenceTest, SequencesThatAreNotUniqueAddTwice) {
+    plain.push_back(b1);
+    plain.push_back(b1);
+    plain.insert(plain.begin(), b1);
+    EXPECT_EQ(slots(plain), list(b1, b1, b1));
 }
 
 TEST_F(SequenceTest, ProxiesAndUniqueness) {
@@ -244,9 +243,9 @@ TEST_F(SequenceTest, InsertPlacesTheElementAndAnswersItsPosition) {
     EXPECT_EQ(front, s.begin());
     auto back = s.insert(s.end(), b4);
     EXPECT_EQ(back, s.end() - 1);
-    auto middle = s.insert(s.begin() + 2, b4);
-    EXPECT_EQ(middle - s.begin(), 2);
-    EXPECT_EQ(slots(s), list(b3, b1, b4, b2, b4));
+    auto middle = s.insert(s.begin() + 2, b4);  // a child held already stays where it is
+    EXPECT_EQ(middle, s.end() - 1);
+    EXPECT_EQ(slots(s), list(b3, b1, b2, b4));
     EXPECT_EQ(b3.getImpl()->basicContainer(), holder.getImpl());
 }
 
@@ -485,11 +484,11 @@ TEST_F(SequenceTest, SlotAssignmentChecks) {
 }
 
 TEST_F(SequenceTest, SlotAssignmentInSequencesThatAreNotUniqueOrHoldProxies) {
-    children().push_back(b1);
-    children().push_back(b2);
+    plain.push_back(b1);
+    plain.push_back(b2);
     using Ref = ElementSequence<Base>::ElementReference;
-    Ref(children(), 0) = b2;
-    EXPECT_EQ(slots(children()), list(b2, b2));
+    Ref(plain, 0) = b2;
+    EXPECT_EQ(slots(plain), list(b2, b2));
 
     Peer proxy = peerProxyFor(Peer(), u"px");
     peers().push_back(p1);
@@ -736,6 +735,65 @@ TEST_F(SequenceTest, AUniqueSequenceHoldsAnElementExactlyWhileASlotDoes) {
     s.basicClear();
     expectExact(s);
     copy.basicClear();
+    EXPECT_TRUE(testsupport::consistent(model));
+}
+
+// Every path that changes what a sequence holds keeps a present filter: after
+// each, `contains` answers what a scan of the slots answers, and what left
+// the sequence left the filter.
+struct FilterCase {
+    char const* name;
+    std::function<void(SequenceTest&)> run;
+    // The element that left and must leave the filter, if any.
+    Base SequenceTest::*gone;
+};
+
+TEST_F(SequenceTest, AFilterFollowsEveryChangeOfTheMembers) {
+    std::vector<FilterCase> const cases = {
+        {"the raw clear", [](SequenceTest& t) { t.plain.basicClear(); }, &SequenceTest::b1},
+        {"the reflective clear", [](SequenceTest& t) { t.plain.getGenericInterface()->genericClear(); },
+         &SequenceTest::b1},
+        {"copying the values",
+         [](SequenceTest& t) {
+             ElementSequence<Base> source(nullptr, false, meta().baseLink.getImpl(), nullptr);
+             source.basicAdd(t.b3);
+             source.basicAdd(t.b4);
+             t.plain.basicCopyValues(source);
+         },
+         &SequenceTest::b1},
+        {"taking the values",
+         [](SequenceTest& t) {
+             ElementSequence<Base> source(nullptr, false, meta().baseLink.getImpl(), nullptr);
+             source.basicAdd(t.b3);
+             t.plain.basicTakeValues(source);
+         },
+         &SequenceTest::b2},
+        {"resolving an inserted proxy",
+         [](SequenceTest& t) {
+             t.plain.insert(t.plain.begin(), t.proxyFor(t.b4, u"late"));
+             EXPECT_EQ((*t.plain.begin()).getImpl(), t.b4.getImpl());
+         },
+         nullptr},
+        {"replacing a slot",
+         [](SequenceTest& t) { ElementSequence<Base>::ElementReference(t.plain, 0) = t.b3; }, nullptr},
+    };
+    for (FilterCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SequenceTest& t = *this;
+        plain.bloomFilter = std::make_unique<SaturatedBloomFilter>();
+        plain.basicClear();
+        plain.push_back(b1);
+        plain.push_back(b2);
+        c.run(t);
+        for (Base const& element : {b1, b2, b3, b4}) {
+            List const held = slots(plain);
+            bool const there = std::find(held.begin(), held.end(), ModelElement(element)) != held.end();
+            EXPECT_EQ(plain.contains(element), there);
+        }
+        if (c.gone) {
+            EXPECT_FALSE(plain.bloomFilter->contains((this->*c.gone).getImpl()->getUuid()));
+        }
+    }
     EXPECT_TRUE(testsupport::consistent(model));
 }
 

@@ -70,10 +70,10 @@ TEST_F(GenericTest, ElementsOfADerivedClassPass) {
     children_.genericAdd(d);
     EXPECT_TRUE(children_.genericContains(d));
     EXPECT_EQ(children_.genericIndexOf(d), 0);
-    children_.genericInsert(d, 0);
-    children_.genericRemove(d);
+    children_.genericInsert(d, 0);  // a child has one place in its container
     EXPECT_EQ(slots(children()), list(d));
-    EXPECT_EQ(children_.genericSize(), 1u);
+    children_.genericRemove(d);
+    EXPECT_EQ(children_.genericSize(), 0u);
 }
 
 struct EnsureCase {
@@ -183,10 +183,13 @@ TEST_F(GenericTest, InsertAtAnIndex) {
     fillChildren();
     children_.genericInsert(b4, 1);
     EXPECT_EQ(slots(children()), list(b1, b4, b2, b3));
-    children_.genericInsert(b4, 4);
-    EXPECT_EQ(slots(children()), list(b1, b4, b2, b3, b4));
-    children_.genericInsert(b3, 0);  // not unique: a second slot
-    EXPECT_EQ(slots(children()), list(b3, b1, b4, b2, b3, b4));
+    children_.genericInsert(b4, 4);  // a child held already stays where it is
+    children_.genericInsert(b3, 0);
+    EXPECT_EQ(slots(children()), list(b1, b4, b2, b3));
+    auto& g = genericOf(plain);
+    g.genericInsert(b1, 0);
+    g.genericInsert(b1, 1);  // not unique, no containment: a second slot
+    EXPECT_EQ(slots(plain), list(b1, b1));
 
     fillPeers();
     peers_.genericInsert(p3, 0);  // unique: already held, nothing changes
@@ -206,9 +209,15 @@ TEST_F(GenericTest, ReplaceAtAnIndex) {
     EXPECT_TRUE(lists(p4, holder));
 
     fillChildren();
-    children_.genericReplace(b1, 2);  // not unique: b1 in two slots
-    EXPECT_EQ(slots(children()), list(b1, b2, b1));
-    EXPECT_EQ(b3.getImpl()->basicContainer(), nullptr);
+    EXPECT_TRUE(testsupport::raises([&] { children_.genericReplace(b1, 2); }, "kf0:messages",
+                                    "CannotAddSecondObject"));  // a child has one place in its container
+    EXPECT_EQ(slots(children()), list(b1, b2, b3));
+    EXPECT_EQ(b3.getImpl()->basicContainer(), holder.getImpl());
+    auto& g = genericOf(plain);
+    g.genericAdd(b1);
+    g.genericAdd(b2);
+    g.genericReplace(b1, 1);  // not unique, no containment: b1 in two slots
+    EXPECT_EQ(slots(plain), list(b1, b1));
 }
 
 TEST_F(GenericTest, RemoveAtDetaches) {

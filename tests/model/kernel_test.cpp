@@ -194,18 +194,20 @@ TEST(Destruction, AnElementIsNeverPlacedInsideItsOwnContainmentSubtree) {
 struct Placement {
     char const* name;
     std::function<void(Node const& container, Node const& child)> place;
+    bool intoChildren = false;
 };
 
 std::vector<Placement> const placements = {
     {"single setter", [](Node const& c, Node const& child) { c->set<Node::Child>(child); }},
-    {"push_back", [](Node const& c, Node const& child) { children(c).push_back(child); }},
-    {"insert", [](Node const& c, Node const& child) { children(c).insert(children(c).begin(), child); }},
+    {"push_back", [](Node const& c, Node const& child) { children(c).push_back(child); }, true},
+    {"insert", [](Node const& c, Node const& child) { children(c).insert(children(c).begin(), child); }, true},
     {"map insert", [](Node const& c, Node const& child) { entries(c).insert(child, CollisionResolution::Fail); }},
     {"slot assignment",
      [](Node const& c, Node const& child) {
          children(c).push_back(node(c->getModel(), u"placeholder"));
          kf::zero::ElementSequence<Node>::ElementReference(children(c), children(c).size() - 1) = child;
-     }},
+     },
+     true},
 };
 
 // From one placement to another: in another owner, or in another property
@@ -243,10 +245,26 @@ TEST_P(OneContainer, PlacingAChildTakesItFromItsOldContainer) {
     Node const newOwner = sameOwner ? oldOwner : node(model, u"new");
     Node const child = node(model, u"child");
     placements[from].place(oldOwner, child);
-    {
+    // A child has one place in its list: added there again, it stays where
+    // it is; assigned to another slot of it, it is refused.
+    bool const sameList = sameOwner && placements[from].intoChildren && placements[to].intoChildren;
+    std::string const before = dump(model);
+    if (sameList && std::string(placements[to].name) == "slot assignment") {
+        EXPECT_TRUE(raises(
+            [&] {
+                Transaction transaction = model.getImpl()->beginTransaction();
+                placements[to].place(newOwner, child);
+                transaction.commit(boost::none);
+            },
+            "kf0:messages", "CannotAddSecondObject"));
+        EXPECT_EQ(dump(model), before);
+    } else {
         Transaction transaction = model.getImpl()->beginTransaction();
         placements[to].place(newOwner, child);
         transaction.commit(boost::none);
+    }
+    if (sameList) {
+        EXPECT_EQ(children(newOwner).getAllValuesAndProxies().size(), 1u);
     }
     EXPECT_EQ(child.getImpl()->basicContainer(), newOwner.getImpl());
     EXPECT_TRUE(consistent(model)) << placements[from].name << " then " << placements[to].name;

@@ -504,12 +504,18 @@ TEST(Proxies, AResolutionOfAnotherClassIsNotTaken) {
 
 TEST(Slots, AddingOneOfTheSequencesOwnSlotsIsSafeWhileItGrows) {
     Tree tree;
-    auto& sequence = children(tree.root);
+    kf::zero::ElementSequence<Node> sequence(tree.root.getImpl(), false, testmodel::nodeFavorite().getImpl(), nullptr);
+    sequence.push_back(tree.first);
+    sequence.push_back(tree.second);
+    auto& contained = children(tree.root);
     for (int i = 0; i < 40; ++i) {
         sequence.push_back(*sequence.begin().slot());
         sequence.insert(sequence.begin(), *(sequence.end() - 1).slot());
+        contained.push_back(*contained.begin().slot());  // a child held already stays where it is
+        contained.insert(contained.begin(), *(contained.end() - 1).slot());
     }
     EXPECT_EQ(sequence.size(), 82u);
+    EXPECT_EQ(contained.getAllValuesAndProxies(), (std::vector<ModelElement>{tree.first, tree.second}));
     EXPECT_TRUE(consistent(tree.model));
 }
 

@@ -146,8 +146,12 @@ void checkElement(Model::Impl& model, ModelElement::Impl& element, std::vector<s
             fault("names a container without a feature");
         } else {
             std::vector<ModelElement> const held = heldBy(*container, feature);
-            if (std::count(held.begin(), held.end(), ModelElement(&element)) == 0) {
+            auto const slots = std::count(held.begin(), held.end(), ModelElement(&element));
+            if (slots == 0) {
                 fault("not held by its container " + uuidText(container) + " in " + name(feature));
+            } else if (slots > 1) {
+                fault("held " + std::to_string(slots) + " times by its container " + uuidText(container) + " in " +
+                      name(feature));
             }
         }
     }

@@ -740,7 +740,7 @@ protected:
                 ModelElement::Impl* child = slot(i)->getImpl();
                 destroy(child);
                 if (release && i < collection.size() && slot(i)->getImpl() == child) {
-                    *slot(i) = C();
+                    collection.basicRelease(i);
                 }
             }
         } else if (model && !model->isSeen()) {

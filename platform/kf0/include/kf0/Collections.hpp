@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -226,6 +227,8 @@ public:
     void remove(boost::uuids::uuid const& id);
     // False only when the UUID was never added or has been removed as often.
     bool contains(boost::uuids::uuid const& id) const;
+    // Forgets every UUID, saturated or not.
+    void clear() noexcept { std::fill(m_counters.begin(), m_counters.end(), std::uint8_t{0}); }
 
 private:
     static constexpr int probes = 3;
