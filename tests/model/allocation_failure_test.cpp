@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <boost/uuid/uuid.hpp>
@@ -86,9 +87,10 @@ std::string const configurationText = R"([{"class": "metric.data.config.Configur
 
 // A model with elements in every shape: a node tree (root holds `single` as
 // its Child, `first` (with `grandchild`) and `second` in Children, `keyed`
-// in Entries, refers to `second` through Refs), a loose node, values, a
-// result with an artifact reference, another result, a parameter value and an algorithm
-// configuration; and a configuration service.
+// in Entries, refers to `second` through Refs), a loose node, a loose rival
+// with the key of `keyed`, values, a result with an artifact reference,
+// another result, a parameter value and an algorithm configuration; and a
+// configuration service.
 struct World {
     testsupport::TempFolder folder{"allocation"};
     ConfigurationService::Path file = (folder.write("config.json", configurationText), folder.flPath("config.json"));
@@ -100,6 +102,7 @@ struct World {
     Node second = node(model, longName(u"second"), 6);
     Node keyed = node(model, longName(u"keyed"), 7);
     Node loose = node(model, longName(u"loose"), 8);
+    Node rival = node(model, longName(u"keyed"), 19);  // the key of `keyed`
     DoubleValue value = DoubleValue::Builder(model).setValue(1.5).create(id(9));
     DistributionValue distribution = DistributionValue::Builder(model).create(id(10));
     ArtifactReference reference = ArtifactReference::Builder(model).setName(longName(u"artifact")).create(id(11));
@@ -206,16 +209,28 @@ std::vector<Case> const& cases() {
         {"SequencePushBackMoving", [](World& w) { children(w.root).push_back(w.grandchild); }},
         {"SequenceInsert", [](World& w) { children(w.root).insert(children(w.root).begin(), w.loose); }},
         {"SequenceErase", [](World& w) { children(w.root).erase(children(w.root).begin()); }},
+        {"SequenceSlotAssignment",
+         [](World& w) {
+             using Children = std::remove_reference_t<decltype(children(w.root))>;
+             Children::ElementReference(children(w.root), 0) = w.loose;
+         }},
         {"SequenceClear", [](World& w) { children(w.root).erase(children(w.root).begin(), children(w.root).end()); }},
         {"MapInsert", [](World& w) { entries(w.root).insert(w.loose, CollisionResolution::Fail); }},
         {"MapInsertMoving", [](World& w) { entries(w.root).insert(w.grandchild, CollisionResolution::Fail); }},
+        {"MapInsertReplacing", [](World& w) { entries(w.root).insert(w.rival, CollisionResolution::ReplaceExisting); }},
         {"MapErase", [](World& w) { entries(w.root).erase(entries(w.root).begin()); }},
+        {"MapClear", [](World& w) { entries(w.root).erase(entries(w.root).begin(), entries(w.root).end()); }},
         {"PrimitivePushBack", [](World& w) { w.distribution.getBinCountsMutable().push_back(4); }},
         {"PrimitiveAssign", [](World& w) { w.distribution.getBinCountsMutable().assign({7, 8, 9, 10, 11}); }},
         {"PrimitiveInsert",
          [](World& w) {
              auto& counts = w.distribution.getBinCountsMutable();
              counts.insert(counts.begin(), 0);
+         }},
+        {"PrimitiveErase",
+         [](World& w) {
+             auto& counts = w.distribution.getBinCountsMutable();
+             counts.erase(counts.begin());
          }},
         {"PrimitiveClear", [](World& w) { w.distribution.getBinCountsMutable().clear(); }},
         {"PairPushBackAtTheOwner", [](World& w) { w.root->getMutable<Node::Refs>().push_back(w.loose); }},
