@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <new>
 #include <map>
 #include <utility>
 #include <vector>
@@ -64,11 +66,18 @@ public:
     }
 
     // Removes the element when its current key holds it; no bookkeeping.
+    // Without memory for a copy of the key, the entry is found by a walk.
     void basicRemove(ModelElement const& element) override {
         ModelElement const hold(element);  // as in basicAdd
         Operation operation(*this);
         this->modifying();
-        auto found = this->elements.find(keyOf(hold));
+        auto found = this->elements.end();
+        try {
+            found = this->elements.find(keyOf(hold));
+        } catch (std::bad_alloc const&) {
+            found = std::find_if(this->elements.begin(), this->elements.end(),
+                                 [&](auto const& entry) { return entry.second.getImpl() == hold.getImpl(); });
+        }
         if (found != this->elements.end() && found->second.getImpl() == hold.getImpl()) {
             this->elements.erase(found);
         }
@@ -141,6 +150,7 @@ public:
             Transaction transaction = this->edit();
             Operation operation(*this);
             this->modifying();
+            this->prepare(hold.getImpl());
             this->requireLive(hold.getImpl());
             if (!this->elements.try_emplace(std::move(key), hold).second) {
                 reportException(kf0::messages::InvalidValue());
@@ -161,6 +171,7 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->prepare(hold.getImpl(), old.getImpl());
         this->requireLive(hold.getImpl());
         requireEntry(key, old);
         this->detach(old.getImpl(), this->isComposite());
@@ -182,13 +193,15 @@ public:
 
     // Removes the entry with its bookkeeping; answers the following position.
     iterator erase(const_iterator position) {
+        K const key = position->first;
         T const element = position->second;
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        requireFound(element);
+        locate(key, element);
+        this->prepare(element.getImpl());
         this->detach(element.getImpl(), this->isComposite());
-        auto next = this->elements.erase(requireFound(element));
+        auto next = this->elements.erase(locate(key, element));
         operation.commit();
         transaction.commit(boost::none);
         return next;
@@ -196,26 +209,25 @@ public:
 
     // Removes [first, last), detaching every element first, in key order.
     void erase(const_iterator first, const_iterator last) {
-        std::vector<T> held;
-        held.reserve(static_cast<std::size_t>(std::distance(first, last)));
-        for (auto it = first; it != last; ++it) {
-            held.push_back(it->second);
-        }
+        std::vector<std::pair<K, T>> held(first, last);
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
-        for (T const& element : held) {
-            requireFound(element);
+        for (auto const& [key, element] : held) {
+            locate(key, element);
+        }
+        for (auto const& entry : held) {
+            this->prepare(entry.second.getImpl());
         }
         bool const composite = this->isComposite();
-        for (T const& element : held) {
-            this->detach(element.getImpl(), composite);
+        for (auto const& entry : held) {
+            this->detach(entry.second.getImpl(), composite);
         }
-        for (T const& element : held) {
-            requireFound(element);
+        for (auto const& [key, element] : held) {
+            locate(key, element);
         }
-        for (T const& element : held) {
-            this->elements.erase(findIn(element));
+        for (auto const& [key, element] : held) {
+            this->elements.erase(locate(key, element));
         }
         operation.commit();
         transaction.commit(boost::none);
@@ -249,6 +261,13 @@ private:
             reportException(kf0::messages::InvalidValue());
         }
         return found;
+    }
+    // The entry found first under the key it had, which allocates nothing,
+    // and only when a listener moved it under the element's current key.
+    typename Container::iterator locate(K const& key, T const& element) const {
+        auto found = this->elements.find(key);
+        return found != this->elements.end() && found->second.getImpl() == element.getImpl() ? found
+                                                                                            : requireFound(element);
     }
     typename Container::iterator requireEntry(K const& key, T const& element) const {
         auto found = this->elements.find(key);

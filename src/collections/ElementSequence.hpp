@@ -117,6 +117,13 @@ public:
     iterator end() const noexcept { return iterator(this, this->elements.data() + this->elements.size()); }
     std::size_t size() const noexcept { return this->elements.size(); }
     void reserve(std::size_t count) { this->elements.reserve(count); }
+    // Room for more slots, growing geometrically.
+    void basicReserve(std::size_t more) override {
+        std::size_t const needed = this->elements.size() + more;
+        if (needed > this->elements.capacity()) {
+            this->elements.reserve(std::max(needed, 2 * this->elements.capacity()));
+        }
+    }
 
     // Whether the element stands in a slot; a slot that holds the element's
     // unresolved proxy does not count, and a proxy is never found.
@@ -212,6 +219,8 @@ public:
         }
         Transaction transaction = this->edit();
         Operation operation(*this);
+        this->prepare(impl);
+        basicReserve(1);
         basicAdd(hold);
         this->requireLive(impl);
         this->attach(impl);
@@ -239,6 +248,8 @@ public:
         Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
+        this->prepare(impl);
+        basicReserve(1);  // as in push_back
         this->requireLive(impl);
         requireIndex(index, this->elements.size() + 1);
         this->elements.insert(this->elements.begin() + static_cast<std::ptrdiff_t>(index), hold);
@@ -258,9 +269,7 @@ public:
         Operation operation(*this);
         this->modifying();
         this->elements.push_back(std::move(hold));
-        if (membership) {
-            membership->add(impl);
-        }
+        addMember(impl);
         if (bloomFilter) {
             bloomFilter->add(impl->getUuid());
         }
@@ -281,6 +290,7 @@ public:
         Operation operation(*this);
         this->modifying();
         requireSlot(index, impl);
+        this->prepare(impl);
         if (this->oppositeProperty || composite) {
             this->detach(impl, composite);
             requireSlot(index, impl);
@@ -308,6 +318,9 @@ public:
         Operation operation(*this);
         this->modifying();
         requireSlots(from, held);
+        for (T const& element : held) {
+            this->prepare(element.getImpl());
+        }
         if (this->oppositeProperty || composite) {
             for (T const& element : held) {
                 this->detach(element.getImpl(), composite);
@@ -417,6 +430,7 @@ public:
         this->modifying();
         this->requireLive(next);
         requireSlot(index, previous);
+        this->prepare(next, previous);
         if (this->owner) {
             if (this->oppositeProperty) {
                 ModelElement const ownerHandle(this->owner);
@@ -463,9 +477,9 @@ public:
         std::vector<T> copy(source->elements);
         Operation operation(*this);
         this->modifying();
-        Books books = booksOf(copy);
+        std::unique_ptr<Membership> index = membershipFor(copy);
         this->elements.swap(copy);
-        keep(std::move(books));
+        keep(std::move(index));
         operation.commit();
     }
     // The other sequence's slots move here, and the other is not told; a
@@ -477,7 +491,7 @@ public:
         auto& source = static_cast<ElementSequence&>(other);
         Operation operation(*this);
         this->modifying();
-        Books books = booksOf(source.elements);
+        std::unique_ptr<Membership> index = membershipFor(source.elements);
         releaseAll();
         this->elements = std::move(source.elements);
         source.elements.clear();
@@ -487,7 +501,7 @@ public:
         if (source.bloomFilter) {
             source.bloomFilter->clear();
         }
-        keep(std::move(books));
+        keep(std::move(index));
         operation.commit();
     }
 
@@ -606,10 +620,8 @@ private:
     // The membership index and the filter of a slot that comes to hold the
     // element, and of one that lets it go. The filter counts every loaded
     // element once per slot; a proxy is never taken out of it.
-    void entered(ModelElement::Impl const* impl) const {
-        if (membership) {
-            membership->add(impl);
-        }
+    void entered(ModelElement::Impl const* impl) const noexcept {
+        addMember(impl);
         if (bloomFilter && !impl->isProxy()) {
             bloomFilter->add(impl->getUuid());
         }
@@ -623,35 +635,43 @@ private:
         }
     }
 
-    // The membership index and the filter of whole contents, made before
-    // the contents change, so that a failure changes nothing.
-    struct Books {
-        std::unique_ptr<Membership> membership;
-        std::unique_ptr<SaturatedBloomFilter> filter;
-    };
-    Books booksOf(std::vector<T> const& slots) const {
-        Books books;
+    // The index is only a shortcut: without memory for it, lookups scan.
+    void addMember(ModelElement::Impl const* impl) const noexcept {
         if (membership) {
-            books.membership = std::make_unique<Membership>();
-            books.membership->rebuild(slots);
-        }
-        if (bloomFilter) {
-            books.filter = std::make_unique<SaturatedBloomFilter>(*bloomFilter);
-            books.filter->clear();
-            for (T const& slot : slots) {
-                if (!slot.getImpl()->isProxy()) {
-                    books.filter->add(slot.getImpl()->getUuid());
-                }
+            try {
+                membership->add(impl);
+            } catch (...) {
+                membership.reset();
             }
         }
-        return books;
     }
-    void keep(Books books) noexcept {
-        if (books.membership) {
-            membership = std::move(books.membership);
+    static std::unique_ptr<Membership> membershipOf(std::vector<T> const& slots) noexcept {
+        try {
+            auto index = std::make_unique<Membership>();
+            index->rebuild(slots);
+            return index;
+        } catch (...) {
+            return nullptr;
         }
-        if (books.filter) {
-            bloomFilter = std::move(books.filter);
+    }
+
+    // The books of whole contents: the membership index is made before the
+    // contents change, and kept with them, after which a present filter is
+    // filled again in place; neither step fails.
+    std::unique_ptr<Membership> membershipFor(std::vector<T> const& slots) const noexcept {
+        return membership ? membershipOf(slots) : nullptr;
+    }
+    void keep(std::unique_ptr<Membership> index) noexcept {
+        if (membership) {
+            membership = std::move(index);
+        }
+        if (bloomFilter) {
+            bloomFilter->clear();
+            for (T const& slot : this->elements) {
+                if (!slot.getImpl()->isProxy()) {
+                    bloomFilter->add(slot.getImpl()->getUuid());
+                }
+            }
         }
     }
 
@@ -676,7 +696,7 @@ private:
         }
     }
 
-    std::unique_ptr<Membership> membership;
+    mutable std::unique_ptr<Membership> membership;
 
     // Lets go of every element. Each release touches its element, so the
     // elements are fetched ahead.

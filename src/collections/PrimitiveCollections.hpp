@@ -67,9 +67,19 @@ public:
     // Removes every value, in one operation even when already empty.
     void clear() override {
         requireChangeable();
+        Transaction transaction = edit();
         Operation operation(*this);
         this->modifying();
         requireChangeable();
+        values.clear();
+        operation.commit();
+        transaction.commit(boost::none);
+    }
+    // The same in no transaction of its own and unchecked, as a restore
+    // does it.
+    void basicClear() {
+        Operation operation(*this);
+        this->modifying();
         values.clear();
         operation.commit();
     }
@@ -101,16 +111,36 @@ public:
         }
         requireChangeable();
         Container copy(static_cast<PrimitiveCollection const&>(other).values);
+        Transaction transaction = edit();
         Operation operation(*this);
         this->modifying();
         requireChangeable();
         values.swap(copy);
+        operation.commit();
+        transaction.commit(boost::none);
+    }
+
+    // Takes the values of the other collection, of the same class, which is
+    // left empty; in one operation, allocating nothing.
+    void takeValues(PrimitiveCollection& other) {
+        Operation operation(*this);
+        this->modifying();
+        values = std::move(other.values);
+        other.values.clear();
         operation.commit();
     }
 
     Container const& getValues() const noexcept { return values; }
 
 protected:
+    // A change records the old values and makes its room before it changes
+    // anything, so that only a listener can refuse a step afterwards: by the
+    // model's rule it runs in a transaction of its own when a listener sees it.
+    Transaction edit() const {
+        Model::Impl* model = this->owner ? this->owner->getModelImpl() : nullptr;
+        return model ? model->beginChange(true) : Transaction();
+    }
+
     // A dead owner's values are not changed (InvalidValue), also when a
     // listener destroyed it while told of the change; every change asks
     // before and after its announcement.
@@ -152,11 +182,13 @@ public:
             return;
         }
         E copy = value;  // the value may stand in this sequence
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->requireChangeable();
         this->values.push_back(std::move(copy));
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     // Inserts before the position; a unique sequence that holds the value
@@ -170,25 +202,29 @@ public:
         }
         std::size_t const index = static_cast<std::size_t>(position - begin());
         E copy = value;  // as in push_back
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->requireChangeable();
         detail::requireIndex(index, this->values.size() + 1);
         auto inserted = this->values.insert(begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
         operation.commit();
-        return inserted;
+        transaction.commit(boost::none);
+        return begin() + (inserted - begin());
     }
 
     // Removes the value at the position; answers the same position.
     iterator erase(iterator position) {
         this->requireChangeable();
         std::size_t const index = static_cast<std::size_t>(position - begin());
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->requireChangeable();
         detail::requireIndex(index, this->values.size());
         this->values.erase(begin() + static_cast<std::ptrdiff_t>(index));
         operation.commit();
+        transaction.commit(boost::none);
         return begin() + static_cast<std::ptrdiff_t>(index);
     }
 
@@ -203,11 +239,13 @@ public:
                 kept.push_back(value);
             }
         }
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->requireChangeable();
         this->values.swap(kept);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     bool contains(E const& value) const { return std::find(this->values.begin(), this->values.end(), value) != this->values.end(); }
@@ -271,12 +309,14 @@ public:
         if (sequence->unique && sequence->contains(extracted)) {
             return;
         }
+        Transaction transaction = sequence->edit();
         Operation operation(*sequence);
         sequence->modifying();
         sequence->requireChangeable();
         detail::requireIndex(index, sequence->values.size());
         sequence->values[index] = std::move(extracted);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     void genericRemoveAt(std::size_t index) override {
@@ -309,21 +349,25 @@ public:
     void erase(E const& value) {
         this->requireChangeable();
         E const copy = value;  // the value may stand in this set
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->requireChangeable();
         this->values.erase(copy);
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     void genericAdd(Value const& value) override {
         this->requireChangeable();
         E extracted = value.getValue<E>();
+        Transaction transaction = this->edit();
         Operation operation(*this);
         this->modifying();
         this->requireChangeable();
         this->values.insert(std::move(extracted));
         operation.commit();
+        transaction.commit(boost::none);
     }
 
     void genericRemove(Value const& value) override { erase(value.getValue<E>()); }

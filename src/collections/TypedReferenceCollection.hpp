@@ -42,6 +42,18 @@ public:
         }
     }
 
+    // Takes the other collection's content, which it is left without;
+    // allocates nothing.
+    void basicTakeValues(ReferenceCollection& other) override {
+        if (auto const* source = copySource(other)) {
+            Operation operation(*this);
+            this->modifying();
+            elements = std::move(source->elements);
+            source->elements.clear();
+            operation.commit();
+        }
+    }
+
 protected:
     // The other collection as a source of a raw copy: null for this very
     // collection (nothing to do); one of another concrete class is refused.
@@ -57,18 +69,57 @@ protected:
 
     static T handle(ModelElement const& element) { return T(static_cast<typename T::Impl*>(element.getImpl())); }
 
-    // A checked change runs in a transaction of its own when a listener is
-    // told of it: only a listener can refuse a step once the checks passed,
-    // and refused, the change is undone as a whole, both ends of an opposite
-    // or a child and its container alike. Within a caller's transaction it
-    // nests, so that the caller's commit does not keep half a change.
+    // A checked edit records what it changes and makes its room before its
+    // first change (`prepare`), after which only a listener can refuse a
+    // step: by the model's rule it runs in a transaction of its own when a
+    // listener sees it, and then a refused step undoes the edit as a whole,
+    // both ends of an opposite or a child and its containers alike.
     Transaction edit() const {
         if (this->owner) {
-            if (Model::Impl* model = this->owner->getModelImpl(); model && model->hasListeners()) {
-                return model->beginTransaction(false);
+            if (Model::Impl* model = this->owner->getModelImpl()) {
+                return model->beginChange(true);
             }
         }
         return Transaction();
+    }
+
+    // Records, unannounced, the owner's property and what tying each element
+    // to the owner or untying it will change: the element's container and
+    // its old container's collection, or the far end's collection, where
+    // room for one more is made. The edit's steps then find their records
+    // and allocate nothing for them.
+    template <class... Elements>
+    void prepare(Elements*... elements) const {
+        if (!this->owner) {
+            return;
+        }
+        Model::Impl* model = this->owner->getModelImpl();
+        if (!model) {
+            return;
+        }
+        if (this->collectionProperty.getImpl()) {
+            model->track(this->owner, this->collectionProperty->getPropertyIndex());
+        }
+        (prepareTie(*model, elements), ...);
+    }
+    void prepareTie(Model::Impl& model, ModelElement::Impl* element) const {
+        if (!element || element->isProxy()) {
+            return;
+        }
+        if (this->oppositeProperty) {
+            meta::Property const opposite(this->oppositeProperty);
+            model.track(element, opposite->getPropertyIndex());
+            Value const far = element->getPropertyValue(opposite, ModelElement::Impl::ReflectionPrivateTag::IN_MEMORY_ONLY);
+            if (auto* collection = dynamic_cast<ReferenceCollection*>(collectionOf(far))) {
+                collection->basicReserve(1);
+            }
+        } else if (this->isComposite()) {
+            model.trackContainer(element);
+            ModelElement::Impl* old = element->basicContainer();
+            if (old && !element->isContainedBy(this->owner, this->collectionProperty)) {
+                model.track(old, element->containmentFeature()->getPropertyIndex());
+            }
+        }
     }
 
     // Raises InvalidValue when a listener destroyed the element or the owner

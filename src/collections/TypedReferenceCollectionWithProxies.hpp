@@ -100,6 +100,22 @@ public:
         operation.commit();
     }
 
+    // Takes container and proxy table of the other, which is left empty;
+    // allocates nothing.
+    void basicTakeValues(ReferenceCollection& other) override {
+        auto* source = const_cast<TypedReferenceCollectionWithProxies*>(
+            static_cast<TypedReferenceCollectionWithProxies const*>(this->copySource(other)));
+        if (!source) {
+            return;
+        }
+        Operation operation(*this);
+        this->modifying();
+        this->elements = std::move(source->elements);
+        source->elements.clear();
+        proxies = std::move(source->proxies);
+        operation.commit();
+    }
+
     // --- resolution ---------------------------------------------------------
     // The walks go over a snapshot of the keys: the calls they make may
     // change the same table.

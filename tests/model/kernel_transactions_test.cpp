@@ -2,6 +2,7 @@
 // nested or not, listeners that cannot corrupt a model, and maps, proxies
 // and slots. Every case ends with the consistency checker.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -222,6 +223,112 @@ TEST(Abandon, ANestedTransactionUndoesItsStepsWhileTheOuterOneCommits) {
     }
 }
 
+// An element outlives every record that names it, at every depth: a node,
+// with a child or without, is created before the transactions or in one of
+// two or three nested levels, renamed in none or one of them, and destroyed
+// in one, found by its UUID, its last handle gone; each level is committed
+// or abandoned. A step survives when its level and all around it commit.
+TEST(Abandon, AnElementOutlivesItsRecordsWhereverItIsMadeChangedAndDestroyed) {
+    for (bool const withChild : {false, true}) {
+    for (int depth : {2, 3}) {
+        for (int created = 0; created <= depth; ++created) {
+            for (int changed = 0; changed <= depth; ++changed) {
+                for (int destroyed = std::max({1, created, changed}); destroyed <= depth; ++destroyed) {
+                    if (changed != 0 && changed < created) {
+                        continue;
+                    }
+                    for (unsigned commits = 0; commits < (1u << depth); ++commits) {
+                        // Whether the steps of this level survive: it and every level around it commit.
+                        auto survives = [&](int level) {
+                            for (int k = 1; k <= level; ++k) {
+                                if ((commits & (1u << (k - 1))) == 0) {
+                                    return false;
+                                }
+                            }
+                            return true;
+                        };
+                        std::string const label = std::string(withChild ? "with a child, " : "") + "depth " +
+                                                  std::to_string(depth) + ", created " +
+                                                  std::to_string(created) + ", renamed " + std::to_string(changed) +
+                                                  ", destroyed " + std::to_string(destroyed) + ", commits " +
+                                                  std::to_string(commits);
+                        Model const model = Model::create();
+                        boost::uuids::uuid uuid{};
+                        auto make = [&] {
+                            Node const made = node(model, u"made");
+                            if (withChild) {
+                                children(made).push_back(node(model, u"child"));
+                            }
+                            uuid = made.getImpl()->getUuid();
+                        };
+                        if (created == 0) {
+                            make();
+                        }
+                        std::vector<std::unique_ptr<Transaction>> open;
+                        for (int level = 1; level <= depth; ++level) {
+                            open.push_back(std::make_unique<Transaction>(model.getImpl()->beginTransaction()));
+                            if (level == created) {
+                                make();
+                            }
+                            if (level == changed) {
+                                dashboard::model::cast<Node>(model.getImpl()->findElement(uuid))
+                                    ->set<Node::Name>(u"renamed");
+                            }
+                            if (level == destroyed) {
+                                model.getImpl()->findElement(uuid).getImpl()->destroy();
+                            }
+                        }
+                        for (int level = depth; level >= 1; --level) {
+                            if (commits & (1u << (level - 1))) {
+                                open.back()->commit(boost::none);
+                            }
+                            open.pop_back();
+                        }
+                        bool const made = created == 0 || survives(created);
+                        Node const found = dashboard::model::cast<Node>(model.getImpl()->findElement(uuid));
+                        EXPECT_EQ(static_cast<bool>(found), made && !survives(destroyed)) << label;
+                        if (found) {
+                            EXPECT_EQ(found->get<Node::Name>(), changed != 0 && survives(changed) ? u"renamed" : u"made")
+                                << label;
+                            EXPECT_EQ(children(found).size(), withChild ? 1u : 0u) << label;
+                        }
+                        EXPECT_EQ(model.getImpl()->getTransactionDepth(), 0) << label;
+                        EXPECT_TRUE(consistent(model)) << label;
+                    }
+                }
+            }
+        }
+    }
+    }
+}
+
+// The same when the model ends with the transactions open: a node renamed
+// in the outermost level and destroyed in an inner one, its last handle
+// gone, is held by the inner level only, while the outer one records it.
+TEST(Abandon, AnElementOutlivesItsRecordsWhenTheModelEndsInsideTransactions) {
+    for (int depth : {2, 3}) {
+        for (int destroyed = 2; destroyed <= depth; ++destroyed) {
+            std::string const label = "depth " + std::to_string(depth) + ", destroyed " + std::to_string(destroyed);
+            Model const model = Model::create();
+            boost::uuids::uuid const uuid = node(model, u"made").getImpl()->getUuid();
+            std::vector<std::unique_ptr<Transaction>> open;
+            for (int level = 1; level <= depth; ++level) {
+                open.push_back(std::make_unique<Transaction>(model.getImpl()->beginTransaction()));
+                if (level == 1) {
+                    dashboard::model::cast<Node>(model.getImpl()->findElement(uuid))->set<Node::Name>(u"renamed");
+                }
+                if (level == destroyed) {
+                    model.getImpl()->findElement(uuid).getImpl()->destroy();
+                }
+            }
+            model.getImpl()->destroy();
+            EXPECT_FALSE(model) << label;
+            open.clear();
+            EXPECT_EQ(model.getImpl()->getTransactionDepth(), 0) << label;
+        }
+    }
+}
+
 TEST(Abandon, ARefusedNestedCreationLeavesNothingBehind) {
     Tree tree;
     std::string const before = dump(tree.model);
@@ -308,6 +415,30 @@ TEST(Listeners, OneThatThrowsDuringADestructionGetsItUndoneAsAWhole) {
         EXPECT_THROW(tree.root.getImpl()->destroy(), testsupport::InjectedFailure);
         EXPECT_EQ(dump(tree.model), before) << nth;
         EXPECT_TRUE(consistent(tree.model)) << nth;
+    }
+}
+
+// The report of a commit goes out while its transaction is open: a listener
+// that refuses it refuses the commit, and the transaction is abandoned, alone
+// or inside a caller's transaction that commits afterwards.
+TEST(Listeners, OneThatRefusesTheReportOfACommitRefusesTheCommit) {
+    for (bool const nested : {false, true}) {
+        Tree tree;
+        std::string const before = dump(tree.model);
+        std::optional<Transaction> callers;
+        if (nested) {
+            callers.emplace(tree.model.getImpl()->beginTransaction());
+        }
+        {
+            testsupport::ThrowingListener refusing(tree.model, ModelEvent::TransactionCommitted);
+            EXPECT_THROW(tree.second->set<Node::Name>(u"renamed"), testsupport::InjectedFailure) << nested;
+        }
+        EXPECT_EQ(tree.model.getImpl()->getTransactionDepth(), nested ? 1 : 0) << nested;
+        if (callers) {
+            callers->commit(boost::none);
+        }
+        EXPECT_EQ(dump(tree.model), before) << nested;
+        EXPECT_TRUE(consistent(tree.model)) << nested;
     }
 }
 

@@ -127,7 +127,7 @@ QueryConfiguration QueryConfiguration::create(Model const& model, boost::uuids::
     if (!model) {
         kf::zero::detail::raise(kf::zero::keys::messages::CannotCreateWithoutModel);
     }
-    kf::zero::Transaction transaction = model.getImpl()->beginTransaction(false);
+    kf::zero::Transaction transaction = model.getImpl()->beginChange(false);
     QueryConfiguration const made(new Impl(model, uuid));
     made->notifyCreated();
     transaction.commit(boost::none);
@@ -165,7 +165,7 @@ void QueryConfiguration::Impl::setText(std::uint32_t index, std::u16string const
         return;
     }
     Model::Impl* model = getModelImpl();
-    kf::zero::Transaction transaction = model ? model->beginTransaction(false) : kf::zero::Transaction();
+    kf::zero::Transaction transaction = model ? model->beginChange(false) : kf::zero::Transaction();
     notifyModifying(index);
     held = text;
     transaction.commit(boost::none);

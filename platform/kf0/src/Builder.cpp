@@ -36,7 +36,7 @@ Transaction openCreation(Model const& model) {
     if (!model) {
         detail::raise(keys::messages::CannotCreateWithoutModel);
     }
-    return model.getImpl()->beginTransaction(false);
+    return model.getImpl()->beginChange(false);
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ void ReferenceCollection::basicAddWithProxy(ModelElement const& element) {
     basicAdd(element);
 }
 
+void ReferenceCollection::basicReserve(std::size_t /*more*/) {}
+
 bool ReferenceCollection::isComposite() const noexcept {
     return collectionProperty.getImpl() && collectionProperty->getIsComposite();
 }

@@ -82,16 +82,16 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
     // A listener may let go of the last handle meanwhile; without listeners
     // the model's own reference holds the element until the destruction ends.
     ModelElement const hold(model->hasListeners() ? this : nullptr);
-    // The outermost destruction runs in a transaction of its own, unless
-    // nothing could abandon that transaction: no listener sees it and none
-    // is open around it.
+    // The outermost destruction runs in a transaction of its own by the
+    // model's rule: it allocates nothing unless an open transaction records
+    // its steps, and then it is not prepared.
     bool const outermost = model->m_destroying == 0 && !model->m_restoring;
-    bool const own = outermost && (model->getTransactionDepth() > 0 || model->hasListeners());
-    Transaction transaction = own ? model->beginTransaction(false) : Transaction();
+    Transaction transaction = outermost ? model->beginChange(!model->isTracking()) : Transaction();
     if (!m_alive || m_lifecycle != Live) {
         transaction.commit(boost::none);  // a listener got there first
         return;
     }
+    model->recordDestroyed(this);  // failing, it leaves the element as it was
     m_lifecycle = Destroying;
     // The outermost destruction lets the index go of what it removed.
     struct Depth {
@@ -106,25 +106,38 @@ void ModelElement::Impl::destroyRecursively(bool flag, bool leaveContainer, bool
     std::exception_ptr failure;
     {
         Model::Impl::QuietScope quiet(*model);
-        quiet.run([&] { model->recordDestroyed(this); });
-        quiet.run([&] { aboutToDestroy(); });
-        quiet.run([&] { notifyDestroying(); });
-        quiet.run([&] { doDestroy(flag, keepProxies); });
-        quiet.run([&] { disassociateIncoming(); });
-        if (m_container) {
-            if (leaveContainer) {
-                meta::Property const feature = containmentFeature();
-                ModelElement::Impl* container = m_container;
-                quiet.run([&] { container->inverseRemove(ModelElement(this), feature); });
+        // Where a transaction records it, the destruction stops at the first
+        // failure, which abandons that transaction: a later step could change
+        // what the failed one did not record. The element then stays.
+        bool const stops = model->isTracking();
+        auto step = [&](auto&& run) {
+            if (!stops || !quiet.failed()) {
+                quiet.run(run);
             }
-            m_container = nullptr;
-            m_feature = nullptr;
+        };
+        step([&] { aboutToDestroy(); });
+        step([&] { notifyDestroying(); });
+        step([&] { doDestroy(flag, keepProxies); });
+        step([&] { disassociateIncoming(); });
+        if (stops && quiet.failed()) {
+            m_lifecycle = Live;
+        } else {
+            // The point of no return: the element leaves its container and the model.
+            if (m_container) {
+                if (leaveContainer) {
+                    meta::Property const feature = containmentFeature();
+                    ModelElement::Impl* container = m_container;
+                    quiet.run([&] { container->inverseRemove(ModelElement(this), feature); });
+                }
+                m_container = nullptr;
+                m_feature = nullptr;
+            }
+            quiet.run([&] { invalidate(); });
+            m_alive = false;
+            quiet.run([&] { basicDisassociateAll(); });
+            model->remove(this);
+            m_lifecycle = Destroyed;
         }
-        quiet.run([&] { invalidate(); });
-        m_alive = false;
-        quiet.run([&] { basicDisassociateAll(); });
-        model->remove(this);
-        m_lifecycle = Destroyed;
         failure = quiet.failure();
     }
     if (failure) {
@@ -199,6 +212,10 @@ void ModelElement::Impl::takeValue(Storage& storage, std::uint32_t index) {
 
 void ModelElement::Impl::copyStateFromStorage(Storage const& /*storage*/) {}
 
+void ModelElement::Impl::takeStateFromStorage(Storage& storage) {
+    copyStateFromStorage(storage);
+}
+
 meta::Property ModelElement::Impl::getPropertyByIndex(std::uint32_t /*index*/) const {
     return {};
 }
@@ -249,6 +266,13 @@ void ModelElement::Impl::Storage::revertUnchanged(ModelElement::Impl const& elem
         m_oldContainer = nullptr;
         m_oldFeature = nullptr;
     }
+}
+
+void ModelElement::Impl::Storage::forget() noexcept {
+    changed().reset();
+    m_containerRecorded = false;
+    m_oldContainer = nullptr;
+    m_oldFeature = nullptr;
 }
 
 Value ModelElement::Impl::Storage::getOldValue(meta::Property const& /*property*/, ReflectionPrivateTag /*tag*/) const {

@@ -112,6 +112,24 @@ bool ElementIndex::insert(ElementImpl* element) {
     }
 }
 
+void ElementIndex::restore(ElementImpl* element) noexcept {
+    std::uint64_t const hash = hashOf(element->getUuid());
+    std::size_t const mask = m_chunkCount - 1;
+    for (std::size_t c = hash & mask, probed = 0; probed < m_chunkCount; c = (c + 1) & mask, ++probed) {
+        Chunk& chunk = m_chunks[c];
+        if (std::uint64_t const bits = frees(chunk.control); bits != 0) {
+            unsigned const slot = slotOfBit(bits);
+            if (controlOf(chunk.control, slot) == deleted) {
+                --m_deleted;
+            }
+            setControl(chunk.control, slot, tagOf(hash));
+            chunk.slots[slot] = element;
+            ++m_size;
+            return;
+        }
+    }
+}
+
 void ElementIndex::prefetch(std::uint64_t hash) const noexcept {
     if (m_chunkCount != 0) {
         __builtin_prefetch(&m_chunks[hash & (m_chunkCount - 1)]);

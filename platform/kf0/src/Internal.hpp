@@ -53,6 +53,8 @@ public:
             m_model.keepFailure();
         }
     }
+    // Whether a failure is kept in the outermost scope so far.
+    bool failed() const noexcept { return m_model.m_quietFailure != nullptr; }
     // The first failure seen in the outermost scope, or null.
     std::exception_ptr failure() const noexcept { return m_outermost ? m_model.m_quietFailure : nullptr; }
 

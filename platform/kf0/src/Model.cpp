@@ -116,18 +116,19 @@ void Model::Impl::destroy() {
     }
     m_alive = false;
     flushRemoved();
+    // Every record goes before any destroyed element that a level holds.
+    for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
+        level->dropRecords();
+    }
     for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level) {
         level->clear();
     }
+    // The creation order itself, without its holes: the end of a model
+    // allocates nothing.
     std::vector<ModelElement::Impl*> elements;
-    elements.reserve(m_index.size());
-    for (ModelElement::Impl* element : m_order) {
-        if (element) {
-            elements.push_back(element);
-        }
-    }
+    elements.swap(m_order);
+    std::erase(elements, nullptr);
     m_index.clear();
-    m_order.clear();
     m_orderHoles = 0;
     // Each pass walks the elements in creation order.
     auto each = [&elements](auto step) {
@@ -161,7 +162,7 @@ void Model::Impl::destroy() {
 }
 
 void Model::Impl::destroyAllContents() {
-    Transaction transaction = beginTransaction(false);
+    Transaction transaction = beginChange(false);
     // Contained elements die with their containers; whatever is left after
     // the uncontained ones (nothing, in a consistent model) goes last.
     std::vector<ModelElement> const elements = getElements();

@@ -24,6 +24,10 @@ Transaction::Transaction(Model::Impl* model, bool holds) noexcept : m_model(mode
     }
 }
 
+// A commit that fails (the room it needs, or a listener's refusal of its
+// report) leaves the transaction open, as it was: it is abandoned when the
+// handle ends. An abandon is reported once done; a listener's failure of
+// that report reaches the caller.
 void Transaction::end(bool committed) {
     struct Release {
         Transaction& transaction;
@@ -33,9 +37,16 @@ void Transaction::end(bool committed) {
                 transaction.m_model->release();
             }
         }
-    } release{*this};
-    m_open = false;
-    m_model->endTransaction(committed);
+    };
+    if (committed) {
+        m_model->commitTransaction();
+        m_open = false;
+        Release release{*this};
+    } else {
+        m_open = false;
+        Release release{*this};
+        m_model->abandonTransaction();
+    }
 }
 
 Transaction::~Transaction() {
@@ -70,12 +81,15 @@ Model::Thawer::~Thawer() {
 }
 
 // The level is the innermost one: its records head their elements' chains.
-// The destroyed elements go last: they may be freed.
-void Model::Impl::Level::clear() noexcept {
+void Model::Impl::Level::dropRecords() noexcept {
     for (Record& record : records) {
         record.element->m_recordIndex = record.outer;
     }
     records.clear();
+}
+
+void Model::Impl::Level::clear() noexcept {
+    dropRecords();
     destroyed.clear();
     containers.clear();
 }
@@ -104,39 +118,78 @@ Transaction Model::Impl::beginTransaction(bool /*flag*/) {
     return Transaction(this, m_transactionDepth == 1);
 }
 
-void Model::Impl::endTransaction(bool committed) {
+// The report goes out while the transaction is still open, so that a
+// listener may refuse it like any step; the room the commit needs is made
+// before, and nothing fails after it.
+void Model::Impl::commitTransaction() {
     if (m_transactionDepth == 0) {
         return;
     }
-    ModelEvent event{committed ? ModelEvent::TransactionCommitted : ModelEvent::TransactionAbandoned};
+    ModelEvent event{ModelEvent::TransactionCommitted};
     event.index = static_cast<std::uint32_t>(m_transactionDepth);
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
-    ChangeSet changes;
     if (!m_alive) {
         level.clear();
         --m_transactionDepth;
-    } else if (!committed) {
-        abandon(level);
-        level.clear();
-        --m_transactionDepth;
-    } else if (m_transactionDepth > 1) {
-        commitNested();
-    } else {
-        commitOutermost(event, changes);
+        notify(event);
+        return;
     }
+    if (m_transactionDepth > 1) {
+        Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
+        outer.destroyed.reserve(outer.destroyed.size() + level.destroyed.size());
+        outer.containers.reserve(outer.containers.size() + level.destroyed.size());
+        notify(event);
+        commitNested();
+        return;
+    }
+    ChangeSet changes;
+    changes.entries.reserve(level.records.size());
+    collectChanges(level, changes);
+    event.changes = &changes;
+    try {
+        notify(event);
+    } catch (...) {
+        // Refused: the snapshots go back to their records.
+        auto entry = changes.entries.begin();
+        for (Level::Record& record : level.records) {
+            if (entry != changes.entries.end() && entry->storage.get() == record.storage) {
+                record.owned = std::move(entry->storage);
+                ++entry;
+            }
+        }
+        throw;
+    }
+    --m_transactionDepth;
+    level.clear();  // destroyed elements may be freed now
+    compactOrder();
+}
+
+void Model::Impl::abandonTransaction() {
+    if (m_transactionDepth == 0) {
+        return;
+    }
+    ModelEvent event{ModelEvent::TransactionAbandoned};
+    event.index = static_cast<std::uint32_t>(m_transactionDepth);
+    Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
+    if (m_alive) {
+        abandon(level);
+    }
+    level.clear();
+    --m_transactionDepth;
     if (m_transactionDepth == 0 && m_alive) {
         compactOrder();
     }
     notify(event);
 }
 
-void Model::Impl::commitNested() {
+// The outer transaction holds every snapshot already (or shares it); it
+// revives only the destroyed elements that it did not create. The others
+// are let go while at hand, once no record names them. Its room is made.
+void Model::Impl::commitNested() noexcept {
     Level& level = m_levels[static_cast<std::size_t>(m_transactionDepth - 1)];
     Level& outer = m_levels[static_cast<std::size_t>(m_transactionDepth - 2)];
-    // The outer transaction holds every snapshot already (or shares it); it
-    // revives only the destroyed elements that it did not create. The others
-    // are let go while at hand.
     std::vector<Level::Destroyed>& destroyed = level.destroyed;
+    level.dropRecords();
     detail::forEachFetchingAhead(
         destroyed.size(), [&](std::size_t i) { return destroyed[i].element.getImpl(); },
         [&](std::size_t i) {
@@ -150,47 +203,47 @@ void Model::Impl::commitNested() {
     --m_transactionDepth;
 }
 
-void Model::Impl::commitOutermost(ModelEvent& event, ChangeSet& changes) {
-    Level& level = m_levels.front();
-    // What is back at its old value did not change. The outermost level owns
-    // all its snapshots.
+// What is back at its old value did not change. The outermost level owns all
+// its snapshots; those of changes move into the change set, in record order.
+// Its room is made.
+void Model::Impl::collectChanges(Level& level, ChangeSet& changes) noexcept {
     for (Level::Record& record : level.records) {
-        std::unique_ptr<ModelElement::Impl::Storage> storage = std::move(record.owned);
-        storage->revertUnchanged(*record.element);
-        if (storage->changed().any() || storage->hasOldContainer()) {
-            changes.entries.push_back({ModelElement(record.element), std::move(storage)});
+        record.owned->revertUnchanged(*record.element);
+        if (record.owned->changed().any() || record.owned->hasOldContainer()) {
+            changes.entries.push_back({ModelElement(record.element), std::move(record.owned)});
         }
     }
-    event.changes = &changes;
-    --m_transactionDepth;
-    level.clear();  // destroyed elements may be freed now
 }
 
+// Newest first: the elements created in the transaction let go of what they
+// hold and die; the destroyed ones live again in their places; the changed
+// ones get their old state back. Listeners cannot stop it, and it allocates
+// nothing: the created elements are walked in their slots, the revived ones
+// go back into the index's present capacity and the old values move back
+// out of their snapshots.
 void Model::Impl::abandon(Level& level) noexcept {
-    // Newest first: the elements created in the transaction let go of what
-    // they hold and die; the destroyed ones live again in their places; the
-    // changed ones get their old state back. Listeners cannot stop it.
     QuietScope quiet(*this);
     flushRemoved();  // the destroyed elements may come back
     m_restoring = true;
-    std::vector<ModelElement> created;
-    for (std::size_t slot = m_order.size(); slot > level.orderMark; --slot) {
+    std::size_t const created = m_order.size();
+    for (std::size_t slot = created; slot > level.orderMark; --slot) {
         if (ModelElement::Impl* element = m_order[slot - 1]) {
-            quiet.run([&] { created.emplace_back(element); });
+            quiet.run([&] { element->basicDisassociateAll(); });
         }
     }
-    for (ModelElement const& element : created) {
-        quiet.run([&] { element.getImpl()->basicDisassociateAll(); });
+    for (std::size_t slot = created; slot > level.orderMark; --slot) {
+        if (ModelElement::Impl* element = m_order[slot - 1]) {
+            ModelElement const hold(element);
+            quiet.run([&] { element->destroyRecursively(false, false, false); });
+        }
     }
-    for (ModelElement const& element : created) {
-        quiet.run([&] { element.getImpl()->destroyRecursively(false, false, false); });
-    }
+    flushRemoved();  // the created ones
     for (auto it = level.destroyed.rbegin(); it != level.destroyed.rend(); ++it) {
         ModelElement::Impl* element = it->element.getImpl();
         if (isNewIn(level, element) || element->m_alive) {
             continue;
         }
-        m_index.insert(element);
+        m_index.restore(element);
         m_order[element->m_orderSlot] = element;
         --m_orderHoles;
         element->addRef();
@@ -199,9 +252,11 @@ void Model::Impl::abandon(Level& level) noexcept {
         element->m_container = it->container;
         element->m_feature = it->feature;
     }
-    // One pass: each element gets its old state and its outer record back,
-    // and the snapshot it owned goes; the records of some way ahead are
-    // fetched meanwhile.
+    // One pass: each element gets its old state and its outer record back.
+    // A snapshot that this level owns goes; one that it shares with outer
+    // levels records nothing afterwards, for the element is now as it was
+    // when they recorded it. The records of some way ahead are fetched
+    // meanwhile.
     constexpr std::size_t ahead = 8;
     std::vector<Level::Record>& records = level.records;
     for (std::size_t i = records.size(); i-- > 0;) {
@@ -211,17 +266,20 @@ void Model::Impl::abandon(Level& level) noexcept {
         }
         Level::Record& record = records[i];
         ModelElement::Impl* element = record.element;
-        ModelElement::Impl::Storage const& storage = *record.storage;
-        quiet.run([&] { element->copyStateFromStorage(storage); });
+        ModelElement::Impl::Storage& storage = *record.storage;
+        quiet.run([&] { element->takeStateFromStorage(storage); });
         if (storage.hasOldContainer()) {
             element->m_container = storage.getOldContainer();
             element->m_feature = storage.getOldFeature();
         }
         element->m_recordIndex = record.outer;
-        record.owned.reset();
+        if (record.owned) {
+            record.owned.reset();
+        } else {
+            storage.forget();
+        }
     }
     records.clear();
-    flushRemoved();  // the created ones
     // The slots of the new elements are free again.
     while (m_order.size() > level.orderMark && !m_order.back()) {
         m_order.pop_back();

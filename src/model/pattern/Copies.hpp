@@ -21,7 +21,7 @@ C copyInto(ModelElement::Impl const& source, Model const& target, Make make) {
     if (!target) {
         kf::zero::reportException(kf0::messages::CannotCreateWithoutModel());
     }
-    kf::zero::Transaction transaction = target.getImpl()->beginTransaction(false);
+    kf::zero::Transaction transaction = target.getImpl()->beginChange(false);  // several steps
     C const made = source.isProxy() ? handleOf<C>(source.convertToProxy(target, *source.getProxyId())) : C(make());
     transaction.commit(boost::none);
     return made;

@@ -62,25 +62,22 @@ C handleOf(ModelElement const& element) {
     return C(static_cast<typename C::Impl*>(element.getImpl()));
 }
 
-// A transaction on the element's model; none once the model has ended.
-inline kf::zero::Transaction openTransaction(ModelElement::Impl const& element) {
+// A transaction of its own, by the model's rule, for a change of the element
+// whose steps are `prepared` or not; none once the model has ended.
+inline kf::zero::Transaction openTransaction(ModelElement::Impl const& element, bool prepared) {
     kf::zero::Model::Impl* model = element.getModelImpl();
-    return model ? model->beginTransaction(false) : kf::zero::Transaction();
+    return model ? model->beginChange(prepared) : kf::zero::Transaction();
 }
 
-// Changes one property by a step that leaves it as it was when it fails: in
-// a transaction of its own, with one notification, when the model has
-// listeners; without any, nobody sees that transaction or could refuse the
-// change, so it is only recorded in the transactions already open.
+// Changes one property by a step that leaves it as it was when it fails. The
+// change is recorded first and cannot fail after that: by the model's rule
+// it runs in a transaction of its own, with one notification, when a
+// listener sees it, and is otherwise only recorded in the transactions
+// already open.
 template <class E, class Step>
 void changeProperty(E& e, std::uint32_t index, Step step) {
     kf::zero::Model::Impl* model = e.getModelImpl();
-    if (!model || !model->hasListeners()) {
-        e.notifyModifying(index);
-        step();
-        return;
-    }
-    kf::zero::Transaction transaction = model->beginTransaction(false);
+    kf::zero::Transaction transaction = model ? model->beginChange(true) : kf::zero::Transaction();
     e.notifyModifying(index);
     step();
     transaction.commit(boost::none);
@@ -197,7 +194,7 @@ struct ValueKind : DescriptorBase<Member> {
         if (get(e) == value) {
             return;
         }
-        changeProperty(e, Self::index(), [&] { e.template field<Self>() = value; });
+        changeProperty(e, Self::index(), [&] { e.template field<Self>() = T(value); });  // whole or not at all
     }
 
     template <class E>
@@ -221,6 +218,10 @@ struct ValueKind : DescriptorBase<Member> {
     template <class E>
     static void restore(E& e, Snapshot const& old) {
         e.template field<Self>() = old;
+    }
+    template <class E>
+    static void restoreTaking(E& e, Snapshot& old) noexcept {
+        e.template field<Self>() = std::move(old);
     }
     template <class E>
     static bool unchanged(E const& e, Snapshot const& old) {
@@ -270,7 +271,7 @@ struct Key : ValueKind<Key<Member, T>, Member, T> {
         if (container && keyTaken(*container, feature, value)) {
             kf::zero::reportException(kf0::messages::UniquenessConstraint());
         }
-        kf::zero::Transaction transaction = openTransaction(e);
+        kf::zero::Transaction transaction = openTransaction(e, false);  // several steps
         if (container) {
             e._inverseRemoveThis(container, feature);
         }
@@ -435,6 +436,10 @@ struct SingleElementKind : DescriptorBase<Member> {
         e.template field<Self>() = old;
     }
     template <class E>
+    static void restoreTaking(E& e, Snapshot& old) noexcept {
+        e.template field<Self>() = std::move(old);
+    }
+    template <class E>
     static bool unchanged(E const& e, Snapshot const& old) {
         return e.template field<Self>() == old;
     }
@@ -463,7 +468,7 @@ struct Contained : SingleElementKind<Contained<Member, C>, Member, C> {
         }
         refuseDead(child);
         e.checkCompatibleModel(child, Contained::property());
-        kf::zero::Transaction transaction = openTransaction(e);
+        kf::zero::Transaction transaction = openTransaction(e, false);  // several steps
         e.notifyModifying(Contained::index());
         e.checkChangeable();
         refuseDead(child);
@@ -677,6 +682,14 @@ struct ElementCollectionKind : DescriptorBase<Member> {
     static void restore(E& e, Snapshot const& old) {
         ModelElement::Impl::_basicCopyValues(*e.template field<Self>(), old.get());
     }
+    template <class E>
+    static void restoreTaking(E& e, Snapshot& old) {
+        if (old) {
+            e.template field<Self>()->basicTakeValues(*old);
+        } else {
+            ModelElement::Impl::_basicClear(*e.template field<Self>());
+        }
+    }
     // Unchanged when both are empty, or both hold one and the same entry (a
     // map's entry compares its key as well); longer contents keep their bit.
     template <class E>
@@ -700,7 +713,8 @@ struct ElementCollectionKind : DescriptorBase<Member> {
 protected:
     // Destroys every loaded element of a containment (proxies stay), then
     // empties it. A sequence is walked by position, which stays safe whatever
-    // a listener does to it meanwhile; other collections through a copy.
+    // a listener does to it meanwhile; a map through a copy, unless nobody
+    // sees the destruction.
     template <class E>
     static void destroyContents(E& e, bool flag, bool keepProxies) {
         Collection& collection = *e.template field<Self>();
@@ -715,10 +729,9 @@ protected:
         };
         if constexpr (std::is_same_v<Collection, kf::zero::ElementSequence<C>>) {
             auto slot = [&](std::size_t i) { return (collection.begin() + static_cast<std::ptrdiff_t>(i)).slot(); };
-            // Where no listener could look at the sequence meanwhile and no
-            // transaction will copy it, each destroyed child is let go at
-            // once, while it is at hand.
-            bool const release = model && !model->hasListeners() && model->getTransactionDepth() == 0;
+            // Where nobody sees the destruction (the model's rule), each
+            // destroyed child is let go at once, while it is at hand.
+            bool const release = model && !model->isSeen();
             constexpr std::size_t ahead = 4;  // children fetched ahead
             for (std::size_t i = 0; i < collection.size(); ++i) {
                 if (i + ahead < collection.size()) {
@@ -729,6 +742,12 @@ protected:
                 if (release && i < collection.size() && slot(i)->getImpl() == child) {
                     collection.basicRelease(i);
                 }
+            }
+        } else if (model && !model->isSeen()) {
+            // Nobody can change the map meanwhile: it is walked in place, and
+            // the destruction allocates nothing.
+            for (auto const& entry : collection) {
+                destroy(entry.second.getImpl());
             }
         } else {
             for (ModelElement const& child : collection.getAllValuesAndProxies()) {
@@ -974,6 +993,14 @@ struct Primitives : DescriptorBase<Member> {
         get(e).clear();
         if (old) {
             get(e).copyValues(*old);
+        }
+    }
+    template <class Owner>
+    static void restoreTaking(Owner& e, Snapshot& old) {
+        if (old) {
+            get(e).takeValues(*old);
+        } else {
+            get(e).basicClear();
         }
     }
     // A sequence that was not empty keeps its bit.

@@ -112,7 +112,7 @@ public:
     {
         ModelElement::Builder& builder = wrapper.get();
         setModelOfTree(builder, this->getModel());
-        kf::zero::Transaction transaction = openTransaction(self());
+        kf::zero::Transaction transaction = openTransaction(self(), false);  // several steps
         typename P::Child const child = P::createInto(self(), builder, uuid);
         transaction.commit(boost::none);
         return child;
@@ -264,6 +264,15 @@ public:
         Base::copyStateFromStorage(storage);
     }
 
+    // The old values move back out of the snapshot.
+    void takeStateFromStorage(ModelElement::Impl::Storage& storage) override {
+        auto& own = static_cast<Storage&>(storage);
+        (restoreTaking<Ps>(own), ...);
+        if constexpr (Generated<Base>) {
+            Base::takeStateFromStorage(storage);
+        }
+    }
+
 protected:
     // Destroys what the element contains, in field order; the framework does
     // the rest.
@@ -329,6 +338,15 @@ private:
                 P::take(self(), storage.template snapshot<P>());
             } else {
                 P::snapshot(self(), storage.template snapshot<P>());
+            }
+        }
+    }
+
+    template <class P>
+    void restoreTaking(Storage& storage) {
+        if constexpr (isStored<P>) {
+            if (storage.changed().test(P::index())) {
+                P::restoreTaking(self(), storage.template snapshot<P>());
             }
         }
     }

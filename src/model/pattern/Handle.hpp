@@ -38,7 +38,7 @@ public:
         if (!model) {
             kf::zero::reportException(kf0::messages::CannotCreateWithoutModel());
         }
-        kf::zero::Transaction transaction = model.getImpl()->beginTransaction(false);
+        kf::zero::Transaction transaction = model.getImpl()->beginChange(false);
         X const made(new typename X::Impl(model, uuid));
         made.getImpl()->notifyCreated();
         transaction.commit(boost::none);

@@ -75,7 +75,7 @@ protected:
     void deliver(Model::Impl& model, ModelEvent::Kind kind) const;
     void announce(bool emptying) const {
         if (owner) {
-            if (Model::Impl* model = owner->getModelImpl(); model && (model->hasListeners() || model->isTracking())) {
+            if (Model::Impl* model = owner->getModelImpl(); model && model->isSeen()) {
                 changing(*model, emptying);
             }
         }
@@ -113,6 +113,9 @@ public:
     // moves the content, and leaves the other empty.
     virtual void basicTakeValues(ReferenceCollection& other) { basicCopyValues(other); }
     virtual bool basicContainsProxyTo(ModelElement const& element) = 0;
+    // Makes room, where the collection can, for this many more elements, so
+    // that adding them allocates nothing; the base makes none.
+    virtual void basicReserve(std::size_t more);
 
     // Returns when the owner may reference the element: the owner is alive
     // (else InvalidValue), the element lives in the owner's model (else

@@ -170,10 +170,11 @@ public:
 
     // Destroys the element: its contained children with it, and, unless
     // `leaveContainer` is false, its entry in its container. A destruction
-    // runs to its end whatever listeners do, inside a transaction of its own;
-    // a listener's failure is reported afterwards and the transaction is
-    // then abandoned. Destroying an element that is being destroyed, or is
-    // dead, does nothing.
+    // runs in a transaction of its own by the model's rule (wrapsChange):
+    // one that a transaction records stops at the first failure of a step
+    // (a listener's or an allocation's), which is reported and abandons the
+    // transaction; one that nobody sees cannot fail. Destroying an element
+    // that is being destroyed, or is dead, does nothing.
     void destroy();
     void destroyRecursively(bool flag, bool leaveContainer, bool keepProxies);
 
@@ -208,6 +209,10 @@ public:
     // element lets go of it next. The base copies.
     virtual void takeValue(Storage& storage, std::uint32_t index);
     virtual void copyStateFromStorage(Storage const& storage);
+    // As copyStateFromStorage, but the values may move out of the storage,
+    // which holds nothing of use afterwards; the restore of an abandoned
+    // transaction, which must not fail. The base copies.
+    virtual void takeStateFromStorage(Storage& storage);
     // The property with this 1-based index, or an empty handle.
     virtual meta::Property getPropertyByIndex(std::uint32_t index) const;
 
@@ -334,6 +339,10 @@ public:
         m_words[i / 64] &= ~mask(i);
         return *this;
     }
+    PropertyBits& reset() noexcept {
+        std::fill(m_words.begin(), m_words.end(), 0);
+        return *this;
+    }
 
 private:
     static std::uint64_t mask(std::size_t i) noexcept { return std::uint64_t{1} << (i % 64); }
@@ -374,6 +383,8 @@ public:
     virtual Value getOldValue(meta::Property const& property, ReflectionPrivateTag tag) const;
 
     bool hasOldContainer() const noexcept { return m_containerRecorded; }
+    // Records nothing any more: no changed property, no old container.
+    void forget() noexcept;
     ModelElement::Impl* getOldContainer() const noexcept { return m_oldContainer; }
     ModelElement::Impl* getOldFeature() const noexcept { return m_oldFeature; }
 
@@ -410,7 +421,8 @@ public:
     Transaction& operator=(Transaction&&) = delete;
     ~Transaction();
 
-    // The value is accepted for compatibility and not used.
+    // The value is accepted for compatibility and not used. A commit that
+    // fails leaves the transaction open, to be abandoned.
     void commit(boost::optional<Value> const& value);
     bool isOpen() const noexcept { return m_open; }
 
@@ -472,6 +484,19 @@ public:
 
     // Opens a transaction; the flag is accepted for compatibility.
     Transaction beginTransaction(bool flag = false);
+
+    // The one rule for whether a change runs in a transaction of its own:
+    // when a listener is told of it (a listener may refuse any step), or when
+    // a step after its first change could still fail (`prepared` is false:
+    // what its steps record cannot all be recorded, nor their room reserved,
+    // before that change). A prepared change that no listener sees is only
+    // recorded in the transactions already open, if any.
+    bool wrapsChange(bool prepared) const noexcept { return m_listenerCount != 0 || !prepared; }
+    Transaction beginChange(bool prepared) { return wrapsChange(prepared) ? beginTransaction(false) : Transaction(); }
+    // Whether a change can be seen while it runs: a listener is told of it,
+    // or an open transaction records it. An unseen change may let go at once
+    // of what it replaces.
+    bool isSeen() const noexcept { return m_listenerCount != 0 || isTracking(); }
     int getTransactionDepth() const noexcept { return m_transactionDepth; }
     bool isTracking() const noexcept { return m_transactionDepth > 0 && !m_restoring && m_alive; }
 
@@ -514,6 +539,9 @@ public:
     // Before the element lets go of the value, the record may `take` it
     // where one snapshot alone receives it.
     void track(ModelElement::Impl* element, std::uint32_t index, bool take = false);
+    // Records, unannounced, the element's container before its first move
+    // in the open transactions.
+    void trackContainer(ModelElement::Impl* element);
 
     // Makes room, where it can, for this many more elements to leave in the
     // destruction under way.
@@ -573,19 +601,22 @@ private:
             return index < records.size() && records[index].element == element ? &records[index] : nullptr;
         }
         // Drops the records, handing each element its outer record again.
+        void dropRecords() noexcept;
+        // Drops the records, then lets go of the destroyed elements, which
+        // may be freed: an element outlives its records.
         void clear() noexcept;
     };
 
     bool isNewIn(Level const& level, ModelElement::Impl const* element) const noexcept {
         return element->m_orderSlot >= level.orderMark;
     }
-    void endTransaction(bool committed);
-    void commitOutermost(ModelEvent& event, ChangeSet& changes);
-    void commitNested();
+    // End the innermost transaction and report it. A commit that fails
+    // raises before it changes anything: the transaction stays open.
+    void commitTransaction();
+    void abandonTransaction();
+    void commitNested() noexcept;
+    void collectChanges(Level& level, ChangeSet& changes) noexcept;
     void abandon(Level& level) noexcept;
-    // Records the element's container before its first move in the open
-    // transactions.
-    void trackContainer(ModelElement::Impl* element);
     // Records a change of the element in every open transaction that did
     // not create it, innermost first, until one has recorded it already
     // (`recorded(storage)`); `record(storage, sole)` records it, `sole` when

@@ -29,6 +29,9 @@ public:
     bool insert(ElementImpl* element);
     // Removes the element when it is the one held under its UUID.
     void erase(ElementImpl const* element) noexcept;
+    // Adds again an element that the index held, in the present capacity:
+    // it holds no more elements now than it did then, so there is room.
+    void restore(ElementImpl* element) noexcept;
 
     // An element to be removed later, with the hash of its UUID taken while
     // the element is at hand, so that its removal need not read it again.

@@ -1,10 +1,13 @@
 #include <kf0/io/JSONParser.hpp>
 
+#include <kf0/io/JSONDocument.hpp>
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -183,7 +186,7 @@ public:
         if (!document.is_array()) {
             raise(keys::io::WrongValueKind);
         }
-        Transaction transaction = m_model.getImpl()->beginTransaction(false);
+        Transaction transaction = m_model.getImpl()->beginChange(false);
         for (std::size_t i = 0; i < document.size(); ++i) {
             At at(*this, i);
             element(document[i], nullptr);
@@ -560,6 +563,8 @@ private:
         }
         try {
             return serializer->parseValue(fl::i18n::utf8_to_ustring(name), type);
+        } catch (std::bad_alloc const&) {
+            throw;  // no memory says nothing of the name
         } catch (std::exception const&) {
             raise(keys::io::UnknownLiteral);
         }
@@ -624,6 +629,7 @@ void JSONParser::parseText(std::string_view text) {
         fail(keys::io::FileTooLarge, std::to_string(maxFileSize));
     }
     json document;
+    ReleasedAtEnd const released(document);  // whether the load commits or fails
     try {
         CheckingBuilder builder(document);
         json::sax_parse(text, &builder);
