@@ -38,6 +38,30 @@ inline Elements resultsOf(metric::data::ArtifactReference const& a) {
     return a->getResultsMutable().getAllValuesAndProxies();
 }
 
+// Three results and three artifact references: r1 refers to a and b, r2 to
+// a; c and r3 are free.
+struct Ends {
+    kf::zero::Model model = kf::zero::Model::create();
+    metric::data::Result r1 = result(model);
+    metric::data::Result r2 = result(model);
+    metric::data::Result r3 = result(model);
+    metric::data::ArtifactReference a = reference(model, u"a");
+    metric::data::ArtifactReference b = reference(model, u"b");
+    metric::data::ArtifactReference c = reference(model, u"c");
+
+    Ends() {
+        r1->getArtifactsMutable().push_back(a);
+        r1->getArtifactsMutable().push_back(b);
+        r2->getArtifactsMutable().push_back(a);
+    }
+};
+
+// The reflective interface of a sequence.
+template <class T>
+kf::zero::GenericSequenceInterface& generic(kf::zero::ElementSequence<T>& sequence) {
+    return dynamic_cast<kf::zero::GenericSequenceInterface&>(*sequence.getGenericInterface());
+}
+
 // The artifacts of an analysis: a project with two files in it.
 struct Analysis {
     kf::zero::Model model = kf::zero::Model::create();

@@ -29,32 +29,12 @@ using namespace metric::data;
 using kf::zero::Model;
 using kf::zero::ModelElement;
 using kf::zero::ModelEvent;
+using resultstest::Ends;
+using resultstest::generic;
 using resultstest::reference;
 using resultstest::result;
 using testsupport::consistent;
 using testsupport::dump;
-
-// r1 refers to a and b, r2 to a; c and r3 are free.
-struct Ends {
-    Model model = Model::create();
-    Result r1 = result(model);
-    Result r2 = result(model);
-    Result r3 = result(model);
-    ArtifactReference a = reference(model, u"a");
-    ArtifactReference b = reference(model, u"b");
-    ArtifactReference c = reference(model, u"c");
-
-    Ends() {
-        r1->getArtifactsMutable().push_back(a);
-        r1->getArtifactsMutable().push_back(b);
-        r2->getArtifactsMutable().push_back(a);
-    }
-};
-
-template <class T>
-kf::zero::GenericSequenceInterface& generic(kf::zero::ElementSequence<T>& sequence) {
-    return dynamic_cast<kf::zero::GenericSequenceInterface&>(*sequence.getGenericInterface());
-}
 
 template <class T>
 using Slot = typename kf::zero::ElementSequence<T>::ElementReference;

@@ -147,27 +147,8 @@ TEST(ResultArtifacts, TheCheckerFindsEitherEndOutOfStep) {
     EXPECT_NE(faults[0].find("times"), std::string::npos);
 }
 
-// Two results and three artifact references: r1 refers to a and b, r2 to a;
-// c is free.
-struct Pair {
-    Model model = Model::create();
-    Result r1 = result(model);
-    Result r2 = result(model);
-    ArtifactReference a = reference(model, u"a");
-    ArtifactReference b = reference(model, u"b");
-    ArtifactReference c = reference(model, u"c");
-
-    Pair() {
-        r1->getArtifactsMutable().push_back(a);
-        r1->getArtifactsMutable().push_back(b);
-        r2->getArtifactsMutable().push_back(a);
-    }
-};
-
-template <class T>
-kf::zero::GenericSequenceInterface& generic(kf::zero::ElementSequence<T>& sequence) {
-    return dynamic_cast<kf::zero::GenericSequenceInterface&>(*sequence.getGenericInterface());
-}
+using Pair = resultstest::Ends;
+using resultstest::generic;
 
 struct PairEdit {
     char const* name;

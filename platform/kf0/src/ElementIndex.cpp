@@ -96,24 +96,16 @@ bool ElementIndex::insert(ElementImpl* element) {
         // Grow when live entries fill half, else only sweep the deleted ones.
         rehash((m_size + 1) * 2 > capacity ? std::max<std::size_t>(1, m_chunkCount * 2) : m_chunkCount);
     }
-    std::size_t const mask = m_chunkCount - 1;
-    for (std::size_t c = hash & mask;; c = (c + 1) & mask) {
-        Chunk& chunk = m_chunks[c];
-        if (std::uint64_t const bits = frees(chunk.control); bits != 0) {
-            unsigned const slot = slotOfBit(bits);
-            if (controlOf(chunk.control, slot) == deleted) {
-                --m_deleted;
-            }
-            setControl(chunk.control, slot, tagOf(hash));
-            chunk.slots[slot] = element;
-            ++m_size;
-            return true;
-        }
-    }
+    occupy(hash, element);
+    return true;
 }
 
 void ElementIndex::restore(ElementImpl* element) noexcept {
-    std::uint64_t const hash = hashOf(element->getUuid());
+    occupy(hashOf(element->getUuid()), element);
+}
+
+// The first free or deleted slot from the hash's chunk on.
+void ElementIndex::occupy(std::uint64_t hash, ElementImpl* element) noexcept {
     std::size_t const mask = m_chunkCount - 1;
     for (std::size_t c = hash & mask, probed = 0; probed < m_chunkCount; c = (c + 1) & mask, ++probed) {
         Chunk& chunk = m_chunks[c];

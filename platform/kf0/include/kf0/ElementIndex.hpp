@@ -86,6 +86,8 @@ private:
     static void place(Chunk* chunks, std::size_t count, std::uint64_t hash, ElementImpl* element) noexcept;
     void rehash(std::size_t chunks);
     void placeAgain(ElementImpl* element) noexcept;
+    // Takes a slot for the element; the table has room.
+    void occupy(std::uint64_t hash, ElementImpl* element) noexcept;
 
     std::unique_ptr<Chunk[], ChunkDelete> m_chunks;
     std::size_t m_chunkCount = 0;  // a power of two, or zero
