@@ -2,9 +2,7 @@
 // while it reloads, readers of the elements that it hands out, and the global
 // path set while services are got. Meant to run under ThreadSanitizer.
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include <fl/i18n.hpp>
 
 #include "Consistency.hpp"
+#include "RunOnThreads.hpp"
 #include "TempFolder.hpp"
 #include "model/config/ConfigurationService.hpp"
 #include "model/config/Classification.hpp"
@@ -27,36 +26,11 @@ using metric::ConfigurationService;
 using Path = ConfigurationService::Path;
 using kf::zero::Model;
 
-constexpr int threadCount = 16;
-constexpr int rounds = 40;
-
-// Runs the body on every thread at once and counts the rounds that went wrong.
+// Runs the body on 16 threads at once, 40 rounds each, and counts the rounds
+// that went wrong.
 template <class Body>
 int runOnThreads(Body const& body) {
-    std::atomic<int> failures = 0;
-    std::atomic<bool> go = false;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([&, t] {
-            while (!go.load()) {
-                std::this_thread::yield();
-            }
-            for (int round = 0; round < rounds; ++round) {
-                try {
-                    if (!body(t, round)) {
-                        ++failures;
-                    }
-                } catch (std::exception const&) {
-                    ++failures;
-                }
-            }
-        });
-    }
-    go = true;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    return failures.load();
+    return concurrencytest::runOnThreads(16, 40, body);
 }
 
 TEST(ConfigurationServiceThreads, ReadersOfOneServiceSeeTheSameAnswers) {

@@ -2,10 +2,7 @@
 // state (the meta-model, the resolved types, the query terms, the message
 // catalogs) is read or filled safely. Meant to run under ThreadSanitizer.
 
-#include <atomic>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +12,7 @@
 #include <kf0/io/JSONSerializer.hpp>
 
 #include "Consistency.hpp"
+#include "RunOnThreads.hpp"
 #include "model/config/ConfigurationService.hpp"
 #include "model/data/ResultFactory.hpp"
 #include "model/data/SingleValues.hpp"
@@ -62,32 +60,7 @@ bool workOnOwnModels() {
 }
 
 TEST(OwnModelsThreads, ThreadsUseModelsOfTheirOwnAtOnce) {
-    constexpr int threadCount = 8;
-    constexpr int rounds = 10;
-    std::atomic<int> failures = 0;
-    std::atomic<bool> go = false;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([&] {
-            while (!go.load()) {
-                std::this_thread::yield();
-            }
-            for (int round = 0; round < rounds; ++round) {
-                try {
-                    if (!workOnOwnModels()) {
-                        ++failures;
-                    }
-                } catch (std::exception const&) {
-                    ++failures;
-                }
-            }
-        });
-    }
-    go = true;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(concurrencytest::runOnThreads(8, 10, [](int, int) { return workOnOwnModels(); }), 0);
 }
 
 }  // namespace
