@@ -13,6 +13,7 @@
 #include <kf0/Query.hpp>
 
 #include "Internal.hpp"
+#include "TransactionLevel.hpp"
 
 namespace kf::zero {
 
