@@ -342,11 +342,17 @@ private:
         }
     }
 
+    // A kind whose field does not simply move back says so with
+    // `restoreTaking`; the others move the snapshot into the field.
     template <class P>
     void restoreTaking(Storage& storage) {
         if constexpr (isStored<P>) {
             if (storage.changed().test(P::index())) {
-                P::restoreTaking(self(), storage.template snapshot<P>());
+                if constexpr (requires { P::restoreTaking(self(), storage.template snapshot<P>()); }) {
+                    P::restoreTaking(self(), storage.template snapshot<P>());
+                } else {
+                    self().template field<P>() = std::move(storage.template snapshot<P>());
+                }
             }
         }
     }

@@ -123,10 +123,6 @@ struct SingleElementKind : DescriptorBase<Member> {
         e.template field<Self>() = old;
     }
     template <class E>
-    static void restoreTaking(E& e, Snapshot& old) noexcept {
-        e.template field<Self>() = std::move(old);
-    }
-    template <class E>
     static bool unchanged(E const& e, Snapshot const& old) {
         return e.template field<Self>() == old;
     }

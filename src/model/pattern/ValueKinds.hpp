@@ -79,10 +79,6 @@ struct ValueKind : DescriptorBase<Member> {
         e.template field<Self>() = old;
     }
     template <class E>
-    static void restoreTaking(E& e, Snapshot& old) noexcept {
-        e.template field<Self>() = std::move(old);
-    }
-    template <class E>
     static bool unchanged(E const& e, Snapshot const& old) {
         return get(e) == old;
     }
