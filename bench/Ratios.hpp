@@ -116,18 +116,31 @@ inline void allocateSteadily() {
     mallopt(M_MXFAST, 0);
 }
 
+// A command line with default flags put before the given ones, so that a
+// flag given on it comes later and wins.
+class DefaultsFirst {
+public:
+    DefaultsFirst(int argc, char** argv, std::initializer_list<char*> defaults) : m_args(argv, argv + argc) {
+        m_args.insert(m_args.begin() + 1, defaults.begin(), defaults.end());
+        m_args.push_back(nullptr);
+    }
+    int argc() const noexcept { return static_cast<int>(m_args.size()) - 1; }
+    char** argv() noexcept { return m_args.data(); }
+
+private:
+    std::vector<char*> m_args;
+};
+
 inline int runAndReport(int argc, char** argv, std::vector<Ratio> const& ratios,
                         std::vector<Scaling> const& scalings = {}) {
     allocateSteadily();
     // The repetitions of all benchmarks run interleaved in a random order, so
     // that a measurement and its baseline meet the same moments of a shared
-    // machine; a flag given on the command line comes later and wins.
+    // machine.
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    args.push_back(nullptr);
-    int count = argc + 1;
-    benchmark::Initialize(&count, args.data());
+    DefaultsFirst args(argc, argv, {interleave});
+    int count = args.argc();
+    benchmark::Initialize(&count, args.argv());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // A judged ratio or scaling whose benchmark did not run is printed as

@@ -5,27 +5,21 @@
 // their containers untimed, so their rounds time 0.1 s in place of Google
 // Benchmark's 0.5 s, and the median of five such rounds holds.
 
-#include <vector>
+#include "Ratios.hpp"
 
 namespace bench {
 
 // The command line with the round time put first, so that a
 // --benchmark_min_time given on it comes later and wins.
-class WithRoundTime {
+class WithRoundTime : public DefaultsFirst {
 public:
-    WithRoundTime(int argc, char** argv) : m_args(argv, argv + argc) {
-        m_args.insert(m_args.begin() + 1, flag());
-        m_args.push_back(nullptr);
-    }
-    int argc() const noexcept { return static_cast<int>(m_args.size()) - 1; }
-    char** argv() noexcept { return m_args.data(); }
+    WithRoundTime(int argc, char** argv) : DefaultsFirst(argc, argv, {flag()}) {}
 
 private:
     static char* flag() {
         static char text[] = "--benchmark_min_time=0.1";
         return text;
     }
-    std::vector<char*> m_args;
 };
 
 }  // namespace bench
